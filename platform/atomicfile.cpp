@@ -1,0 +1,72 @@
+#include "atomicfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool WriteAll(int fd, const char* p, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+  if (path.empty() || path.back() == '/') return false;
+  // mkstemp creates the file with O_EXCL, so a planted link is never followed.
+  std::string tmpl = path + ".XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+
+  bool ok = WriteAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
+  // mkstemp makes the file 0600; state files get the usual 0644 less umask.
+  mode_t mask = umask(0);
+  umask(mask);
+  ok = ok && fchmod(fd, 0644 & ~mask) == 0;
+  ok = (close(fd) == 0) && ok;
+  ok = ok && rename(name.data(), path.c_str()) == 0;
+  if (!ok) unlink(name.data());
+  return ok;
+}
+
+bool ReadFileHead(const std::string& path, void* buffer, size_t maxSize,
+                  size_t& bytesRead) {
+  bytesRead = 0;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  auto* p = static_cast<char*>(buffer);
+  while (bytesRead < maxSize) {
+    ssize_t n = read(fd, p + bytesRead, maxSize - bytesRead);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytesRead += static_cast<size_t>(n);
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// Writing state files so that a crash leaves the old or the new file whole.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// Writes the bytes to a new temporary file in the folder of path, flushes it
+// to disk and renames it over path. On any failure the temporary file is
+// removed, path is left as it was and false is returned.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+// Reads at most maxSize bytes from the start of the regular file at path.
+// False when the file cannot be opened or is not a regular file.
+bool ReadFileHead(const std::string& path, void* buffer, size_t maxSize,
+                  size_t& bytesRead);
+
+}  // namespace platform

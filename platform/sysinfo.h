@@ -1,0 +1,19 @@
+// Facts about the running process and system, in place of the Windows calls
+// for the module file name, the temporary folder and the tick count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Full path of the running program file (/proc/self/exe); empty on failure.
+std::string GetExecutablePath();
+
+// $TMPDIR when it is set and names a folder, else /tmp; always ends with '/'.
+std::string GetTempFolder();
+
+// Milliseconds of CLOCK_MONOTONIC, wrapping at 32 bits.
+uint32_t GetTickCount();
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "strings.h"
+
+#include "resource.h"
+
+namespace quillmon {
+
+namespace {
+
+// Sorted by number.
+const platform::StringEntry kStrings[] = {
+    {150, "縦横比を維持し、%s の長方形に %s するようにリサイズ"},
+    {151, "%s の長方形に画像を変形させる"},
+    {152, "横：%d、縦：%d"},
+    {153, "リサイズ後のファイルサイズが %d KB以下になるように調整"},
+    {154, "リサイズ後にJPEGを再圧縮するときのクオリティは %d"},
+    {155, "%s の画像は %s に90度回転"},
+    {156, "横長"},
+    {157, "縦長"},
+    {158, "時計回り"},
+    {159, "反時計回り"},
+    {160, "counter clockwise"},
+    {161, "補間方法は %s"},
+    {162, "補間はしない"},
+    {163, "バイキュービック"},
+    {164, "バイリニア"},
+    {165, "ニアレストネイバー"},
+    {166, "内接"},
+    {167, "外接"},
+    {168, "Resize %s to rectangle %s with retaining aspect ratio."},
+    {169, "inscribing"},
+    {170, "outscribing"},
+    {171, "Image %s is rotated 90 degree %s"},
+    {172, "clockwise"},
+    {173, "Interpolation mode is %s."},
+    {174, "No interpolation."},
+    {175, "bi-qubic"},
+    {176, "bi-linear"},
+    {177, "nearest-neighbour"},
+    {178, "Fit to rectangle %s."},
+    {179, "width: %d, height: %d"},
+    {180, "Limitation of file size is %d."},
+    {181, "Quality of Jpeg compression is %d."},
+    {182, "landscape"},
+    {183, "portrait"},
+};
+
+const platform::StringTable kTable = {kStrings, sizeof kStrings / sizeof kStrings[0]};
+
+}  // namespace
+
+std::string LoadString(int nId) { return platform::FindString(kTable, nId); }
+
+std::string LoadLangString(int nJaId, int nEnId, int nLangId) {
+  return LoadString(platform::IsJapanese(nLangId) ? nJaId : nEnId);
+}
+
+}  // namespace quillmon

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "lang.h"
+#include "settingsfile.h"
+
+namespace {
+
+struct TextCase {
+  const char* name;
+  int width, height, portrait, sizeKB, quality, aspect, interpolation, rotation;
+  const char* english;
+  const char* japanese;
+};
+
+TEST(FormatSettingsText, BothLanguages) {
+  const TextCase cases[] = {
+      {"defaults", 320, 240, 0, 0, 80, 1, 0, 1,
+       "Resize inscribing to rectangle width: 320, height: 240 with retaining aspect ratio.\n\n"
+       "Quality of Jpeg compression is 80.\n\n"
+       "Image portrait is rotated 90 degree clockwise\n\n"
+       "Interpolation mode is bi-qubic.",
+       "縦横比を維持し、横：320、縦：240 の長方形に 内接 するようにリサイズ\n\n"
+       "リサイズ後にJPEGを再圧縮するときのクオリティは 80\n\n"
+       "縦長 の画像は 時計回り に90度回転\n\n"
+       "補間方法は バイキュービック"},
+      {"portrait on, counter-clockwise, outscribe", 640, 480, 1, 0, 80, 2, 1, 2,
+       "Resize outscribing to rectangle width: 480, height: 640 with retaining aspect ratio.\n\n"
+       "Quality of Jpeg compression is 80.\n\n"
+       "Image landscape is rotated 90 degree counter clockwise\n\n"
+       "Interpolation mode is bi-linear.",
+       "縦横比を維持し、横：480、縦：640 の長方形に 外接 するようにリサイズ\n\n"
+       "リサイズ後にJPEGを再圧縮するときのクオリティは 80\n\n"
+       "横長 の画像は 反時計回り に90度回転\n\n"
+       "補間方法は バイリニア"},
+      {"square, portrait off: no rotation paragraph", 512, 512, 0, 0, 80, 1, 2, 1,
+       "Resize inscribing to rectangle width: 512, height: 512 with retaining aspect ratio.\n\n"
+       "Quality of Jpeg compression is 80.\n\n"
+       "Interpolation mode is nearest-neighbour.",
+       "縦横比を維持し、横：512、縦：512 の長方形に 内接 するようにリサイズ\n\n"
+       "リサイズ後にJPEGを再圧縮するときのクオリティは 80\n\n"
+       "補間方法は ニアレストネイバー"},
+      {"square, portrait on", 512, 512, 1, 0, 80, 1, 0, 1,
+       "Resize inscribing to rectangle width: 512, height: 512 with retaining aspect ratio.\n\n"
+       "Quality of Jpeg compression is 80.\n\n"
+       "Image landscape is rotated 90 degree clockwise\n\n"
+       "Interpolation mode is bi-qubic.",
+       "縦横比を維持し、横：512、縦：512 の長方形に 内接 するようにリサイズ\n\n"
+       "リサイズ後にJPEGを再圧縮するときのクオリティは 80\n\n"
+       "横長 の画像は 時計回り に90度回転\n\n"
+       "補間方法は バイキュービック"},
+      {"size limit wins over quality; stretch; no interpolation; tall target", 480, 640, 0,
+       100, 300, 0, 3, 0,
+       "Fit to rectangle width: 480, height: 640.\n\n"
+       "Limitation of file size is 100.\n\n"
+       "Interpolation mode is No interpolation..",
+       "横：480、縦：640 の長方形に画像を変形させる\n\n"
+       "リサイズ後のファイルサイズが 100 KB以下になるように調整\n\n"
+       "補間方法は 補間はしない"},
+      {"landscape images named for a tall target; narrowed numbers", 480, 640, 0, 0x10000, 300,
+       7, 9, 5,
+       "Fit to rectangle width: 480, height: 640.\n\n"
+       "Quality of Jpeg compression is 44.\n\n"
+       "Image landscape is rotated 90 degree counter clockwise\n\n"
+       "Interpolation mode is No interpolation..",
+       "横：480、縦：640 の長方形に画像を変形させる\n\n"
+       "リサイズ後にJPEGを再圧縮するときのクオリティは 44\n\n"
+       "横長 の画像は 反時計回り に90度回転\n\n"
+       "補間方法は 補間はしない"},
+  };
+  for (const TextCase& c : cases) {
+    CResize r;
+    r.m_nWidth = c.width;
+    r.m_nHeight = c.height;
+    r.m_bPortrait = c.portrait;
+    r.m_nFileSizeKB = c.sizeKB;
+    r.m_nQuality = c.quality;
+    r.m_nAspectMode = c.aspect;
+    r.m_nInterpolation = c.interpolation;
+    r.m_nRotation = c.rotation;
+    EXPECT_EQ(FormatSettingsText(r, platform::LANGID_ENGLISH), c.english) << c.name;
+    EXPECT_EQ(FormatSettingsText(r, platform::LANGID_JAPANESE), c.japanese) << c.name;
+  }
+}
+
+TEST(FormatSettingsText, DefaultLanguageIsTheSystems) {
+  CResize r;
+  EXPECT_EQ(FormatSettingsText(r), FormatSettingsText(r, platform::GetSystemDefaultLangID()));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include "pathfuncs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "tempdir.h"
+
+namespace {
+
+struct SplitCase {
+  const char* path;
+  const char* extension;
+  const char* withoutExtension;
+  const char* fileName;
+};
+
+TEST(PathSplit, ExtensionStemAndFileName) {
+  const SplitCase cases[] = {
+      {"/photos/IMG_0001.JPG", ".JPG", "/photos/IMG_0001", "IMG_0001.JPG"},
+      {"/photos/a.b.jpeg", ".jpeg", "/photos/a.b", "a.b.jpeg"},
+      {"/out/README", "", "/out/README", "README"},
+      {"/my.photos/README", "", "/my.photos/README", "README"},
+      {"/photos/IMG 0001.jpg", ".jpg", "/photos/IMG 0001", "IMG 0001.jpg"},
+      {"/photos/a.b c", "", "/photos/a.b c", "a.b c"},  // a space after the dot
+      {"/photos/.hidden", ".hidden", "/photos/", ".hidden"},
+      {"/photos/trailing.", ".", "/photos/trailing", "trailing."},
+      {"name.jpg", ".jpg", "name", "name.jpg"},  // no folder
+      {"/photos/dir/", "", "/photos/dir/", "dir/"},
+      {"/", "", "/", "/"},
+      {"", "", "", ""},
+  };
+  for (const SplitCase& c : cases) {
+    EXPECT_EQ(GetPathExtension(c.path), c.extension) << c.path;
+    EXPECT_EQ(GetPathWithoutExtension(c.path), c.withoutExtension) << c.path;
+    EXPECT_EQ(GetPathFileName(c.path), c.fileName) << c.path;
+  }
+}
+
+TEST(PathType, FilesFoldersLinksAndNothing) {
+  TempDir dir;
+  std::string file = dir.WriteFile("a.jpg", std::string(1234, 'x'));
+  std::string empty = dir.WriteFile("empty.jpg");
+  std::string folder = dir.MakeFolder("sub.jpg");
+  ASSERT_EQ(symlink("missing-target", (dir / "dangling.jpg").c_str()), 0);
+  ASSERT_EQ(symlink(folder.c_str(), (dir / "folderlink").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir / "fifo.jpg").c_str(), 0600), 0);
+
+  struct Case {
+    std::string path;
+    int type;
+    uint64_t size;
+  } cases[] = {
+      {file, PATH_FILE, 1234},
+      {empty, PATH_FILE, 0},
+      {folder, PATH_FOLDER, 0},
+      {folder + "/", PATH_FOLDER, 0},
+      {dir / "missing.jpg", PATH_NONE, 0},
+      {dir / "dangling.jpg", PATH_FILE, 0},  // taken, though nothing is behind it
+      {dir / "folderlink", PATH_FOLDER, 0},
+      {dir / "fifo.jpg", PATH_FILE, 0},
+      {"", PATH_NONE, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetPathType(c.path), c.type) << c.path;
+    EXPECT_EQ(GetPathFileSize(c.path), c.size) << c.path;
+  }
+}
+
+TEST(MakeUniquePath, NumbersTheStemFromZero) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    const char* given;
+    const char* expected;
+  } cases[] = {
+      {"free name unchanged", {}, {}, "a.jpg", "a.jpg"},
+      {"first number is 0", {"a.jpg"}, {}, "a.jpg", "a_0.jpg"},
+      {"skips taken numbers", {"a.jpg", "a_0.jpg", "a_1.jpg"}, {}, "a.jpg", "a_2.jpg"},
+      {"suffix goes on the given stem", {"a.jpg", "a_0.jpg"}, {}, "a.jpg", "a_1.jpg"},
+      {"a folder makes the name taken", {}, {"a.jpg"}, "a.jpg", "a_0.jpg"},
+      {"case of the extension kept", {"B.JPEG"}, {}, "B.JPEG", "B_0.JPEG"},
+      {"no extension", {"README"}, {}, "README", "README_0"},
+      {"tenth number", {"c.jpg", "c_0.jpg", "c_1.jpg", "c_2.jpg", "c_3.jpg", "c_4.jpg",
+                        "c_5.jpg", "c_6.jpg", "c_7.jpg", "c_8.jpg", "c_9.jpg"},
+       {}, "c.jpg", "c_10.jpg"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    for (const auto& f : c.files) dir.WriteFile(f);
+    for (const auto& f : c.folders) dir.MakeFolder(f);
+    std::string path = dir / c.given;
+    MakeUniquePath(path);
+    EXPECT_EQ(path, dir / c.expected) << c.name;
+  }
+}
+
+TEST(MakeTempFileName, FormatAndCounter) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::string> taken;
+    uint32_t tick;
+    const char* extension;
+    const char* expected;
+  } cases[] = {
+      {"example tick", {}, 0x12ABCD, ".jpg", "0012ABCD_0.jpg"},
+      {"empty extension", {}, 0x12ABCD, "", "0012ABCD_0tmp"},
+      {"full width tick", {}, 0xFFFFFFFF, ".jpg", "FFFFFFFF_0.jpg"},
+      {"after _9 comes _A",
+       {"0000BEEF_0.jpg", "0000BEEF_1.jpg", "0000BEEF_2.jpg", "0000BEEF_3.jpg",
+        "0000BEEF_4.jpg", "0000BEEF_5.jpg", "0000BEEF_6.jpg", "0000BEEF_7.jpg",
+        "0000BEEF_8.jpg", "0000BEEF_9.jpg"},
+       0xBEEF, ".jpg", "0000BEEF_A.jpg"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& f : c.taken) dir.WriteFile(f);
+    std::string out;
+    MakeTempFileNameAt(out, dir.path(), c.tick, c.extension);
+    EXPECT_EQ(out, dir / c.expected) << c.name;
+    EXPECT_EQ(GetPathType(out), PATH_NONE) << "creates no file: " << c.name;
+  }
+}
+
+TEST(MakeTempFileName, UsesTheTemporaryFolderFromTheEnvironment) {
+  TempDir dir;
+  std::string saved = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+  setenv("TMPDIR", dir.path().substr(0, dir.path().size() - 1).c_str(), 1);
+  std::string out;
+  MakeTempFileName(out, ".jpg");
+  EXPECT_TRUE(std::regex_match(out, std::regex(dir.path() + "[0-9A-F]{8}_0\\.jpg"))) << out;
+
+  setenv("TMPDIR", (dir / "not-a-folder").c_str(), 1);
+  MakeTempFileName(out, "");
+  EXPECT_TRUE(std::regex_match(out, std::regex("/tmp/[0-9A-F]{8}_[0-9A-F]+tmp"))) << out;
+  if (saved.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", saved.c_str(), 1);
+}
+
+TEST(GetModuleFolder, IsTheFolderOfThisProgramWithTrailingSlash) {
+  std::string folder;
+  GetModuleFolder(folder);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_EQ(GetPathType(folder + "pathfuncs_tests"), PATH_FILE);
+}
+
+TEST(GetFileVersion, ReadsTheVersionSectionOfAProgram) {
+  uint32_t ms = 0, ls = 0;
+  ASSERT_TRUE(GetFileVersion(QVERSION_FIXTURE, &ms, &ls));
+  // 1.0.1.0
+  EXPECT_EQ(ms, 65536u);
+  EXPECT_EQ(ls, 65536u);
+  EXPECT_TRUE(GetFileVersion(QVERSION_FIXTURE));  // both outputs omitted
+  uint32_t only = 0;
+  EXPECT_TRUE(GetFileVersion(QVERSION_FIXTURE, nullptr, &only));
+  EXPECT_EQ(only, 65536u);
+}
+
+TEST(GetFileVersion, FalseAndOutputsUntouchedForFilesWithoutVersion) {
+  TempDir dir;
+  std::string program = ReadWholeFile(QVERSION_FIXTURE);
+  ASSERT_GT(program.size(), 1024u);
+  std::string cases[] = {
+      dir.WriteFile("text.txt", "just some text\n"),
+      dir.WriteFile("empty"),
+      dir.WriteFile("elf-header-only", program.substr(0, 64)),
+      dir.WriteFile("half-program", program.substr(0, program.size() / 2)),
+      dir.WriteFile("program-without-last-byte", program.substr(0, program.size() - 1)),
+      NOVERSION_FIXTURE,
+      dir.MakeFolder("folder"),
+      dir / "missing",
+  };
+  for (const std::string& path : cases) {
+    uint32_t ms = 7, ls = 9;
+    EXPECT_FALSE(GetFileVersion(path, &ms, &ls)) << path;
+    EXPECT_EQ(ms, 7u);
+    EXPECT_EQ(ls, 9u);
+  }
+}
+
+}  // namespace

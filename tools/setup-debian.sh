@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what Snapfit needs to build, run and test on Debian 12, as root.
+# Idempotent: only missing packages are installed, and apt-get runs only when
+# something is missing, so a second run costs a few dpkg queries.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config ccache
+  # libraries
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libjpeg62-turbo-dev
+  libcurl4-openssl-dev libssl-dev libarchive-dev
+  # tests and benchmarks
+  googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
+  imagemagick graphicsmagick libvips-tools python3 openssl
+  # clang for the fuzzers (libFuzzer and the sanitizer runtimes)
+  clang libclang-rt-14-dev
+  # fonts and locales
+  fonts-liberation fonts-noto-cjk locales
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Tests run in a Japanese and an English locale; both must exist.
+need_locales=()
+locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' || need_locales+=("ja_JP.UTF-8 UTF-8")
+locale -a 2>/dev/null | grep -qix 'en_US.utf8' || need_locales+=("en_US.UTF-8 UTF-8")
+if [ ${#need_locales[@]} -gt 0 ]; then
+  for l in "${need_locales[@]}"; do
+    grep -qx "$l" /etc/locale.gen 2>/dev/null || echo "$l" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
+  $SUDO locale-gen >/dev/null
+fi
