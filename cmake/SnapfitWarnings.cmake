@@ -7,3 +7,8 @@ target_compile_options(snapfit_warnings INTERFACE
 if(SNAPFIT_WERROR)
   target_compile_options(snapfit_warnings INTERFACE -Werror)
 endif()
+if(SNAPFIT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC's flow analysis under the sanitizers reports uninitialised members
+  # inside libstdc++ (std::regex, std::function) that are not there.
+  target_compile_options(snapfit_warnings INTERFACE -Wno-maybe-uninitialized)
+endif()
