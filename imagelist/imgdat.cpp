@@ -1,0 +1,64 @@
+#include "imgdat.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "atomicfile.h"
+
+std::string EncodeImgDat(const std::vector<std::string>& paths) {
+  std::string out;
+  out.reserve(paths.size() * IMGDAT_RECORD_SIZE);
+  for (const std::string& p : paths) {
+    if (p.empty() || p.size() > IMGDAT_MAX_PATH_BYTES || p.find('\0') != std::string::npos)
+      continue;
+    std::string record(IMGDAT_RECORD_SIZE, '\0');
+    record.replace(0, p.size(), p);
+    out += record;
+  }
+  return out;
+}
+
+bool SaveImgDat(const std::string& path, const std::vector<std::string>& paths) {
+  std::string bytes = EncodeImgDat(paths);
+  return platform::WriteFileAtomically(path, bytes.data(), bytes.size());
+}
+
+std::string DecodeImgDatRecord(const char* record) {
+  const void* zero = std::memchr(record, '\0', IMGDAT_RECORD_SIZE);
+  size_t len = zero ? static_cast<size_t>(static_cast<const char*>(zero) - record)
+                    : IMGDAT_RECORD_SIZE;
+  return std::string(record, len);
+}
+
+CImgDatReader::~CImgDatReader() {
+  if (m_pFile) std::fclose(m_pFile);
+}
+
+bool CImgDatReader::Open(const std::string& path) {
+  // O_NONBLOCK: a FIFO planted under the name must not hang the start-up.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  m_pFile = fdopen(fd, "rb");
+  if (!m_pFile) {
+    close(fd);
+    return false;
+  }
+  m_nLength = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+bool CImgDatReader::Next(std::string& strPath) {
+  if (!m_pFile) return false;
+  char record[IMGDAT_RECORD_SIZE];
+  if (std::fread(record, 1, sizeof record, m_pFile) != sizeof record) return false;
+  strPath = DecodeImgDatRecord(record);
+  return true;
+}

@@ -1,0 +1,45 @@
+// IMG.DAT, the saved image list: one 512-byte record per entry, in list order,
+// no header. A record holds the path's bytes, a zero byte, then zero filling.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+constexpr size_t IMGDAT_RECORD_SIZE = 512;
+// The significant part of a record: the path without its ending zero byte.
+constexpr size_t IMGDAT_MAX_PATH_BYTES = 255;
+
+// Builds the file's bytes. Paths are stored as they are (file-system bytes in
+// the locale's character set, normally UTF-8); a path longer than 255 bytes
+// would not name its file once cut, so it is left out rather than cut.
+std::string EncodeImgDat(const std::vector<std::string>& paths);
+
+// Writes the list whole (temporary file, then rename). False when it could not
+// be written; the old file then stays as it was.
+bool SaveImgDat(const std::string& path, const std::vector<std::string>& paths);
+
+// The path stored in one record: its bytes up to the first zero byte, or all
+// 512 when it holds none.
+std::string DecodeImgDatRecord(const char* record);
+
+// Reads IMG.DAT record by record, for a restore that shows its progress.
+class CImgDatReader {
+ public:
+  CImgDatReader() = default;
+  ~CImgDatReader();
+  CImgDatReader(const CImgDatReader&) = delete;
+  CImgDatReader& operator=(const CImgDatReader&) = delete;
+
+  // False when the file cannot be opened for reading or is no regular file.
+  bool Open(const std::string& path);
+  // The file's length in bytes when it was opened.
+  uint64_t GetLength() const { return m_nLength; }
+  // The next whole record's path; false at the end (a short tail is ignored).
+  bool Next(std::string& strPath);
+
+ private:
+  std::FILE* m_pFile = nullptr;
+  uint64_t m_nLength = 0;
+};
