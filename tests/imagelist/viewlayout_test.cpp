@@ -1,0 +1,70 @@
+#include "viewlayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LayoutRect Rect(int x, int y, int w, int h) {
+  LayoutRect r;
+  r.x = x;
+  r.y = y;
+  r.width = w;
+  r.height = h;
+  return r;
+}
+
+TEST(ViewLayout, MinimumClientAreaOf800By600) {
+  const ViewLayout l = ComputeViewLayout(800, 600);
+  struct Case {
+    const char* name;
+    LayoutRect actual, expected;
+  } cases[] = {
+      {"save", l.save, Rect(428, 567, 160, 24)},
+      {"save all", l.saveAll, Rect(614, 567, 160, 24)},
+      {"list", l.list, Rect(10, 70, 385, 484)},
+      {"delete", l.del, Rect(67, 561, 110, 18)},
+      {"delete all", l.delAll, Rect(209, 561, 110, 18)},
+      {"settings panel", l.settingsPanel, Rect(410, 35, 380, 150)},
+      {"settings button", l.settingsButton, Rect(544, 192, 110, 18)},
+      {"preview", l.preview, Rect(410, 219, 380, 335)},
+      {"preview cut-out", l.previewCutout, Rect(340, 317, 40, 18)},
+      {"previous", l.prev, Rect(750, 536, 20, 18)},
+      {"next", l.next, Rect(770, 536, 20, 18)},
+      {"home", l.home, Rect(712, 6, 17, 17)},
+      {"help", l.help, Rect(733, 6, 17, 17)},
+      {"minimise", l.minimize, Rect(754, 6, 17, 17)},
+      {"close", l.close, Rect(775, 6, 17, 17)},
+      {"drop hint", l.dropHint, Rect(142, 272, 120, 80)},
+      {"settings hint", l.settingsHint, Rect(540, 70, 120, 80)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.actual, c.expected) << c.name << ": " << c.actual.x << "," << c.actual.y << " "
+                                    << c.actual.width << "x" << c.actual.height;
+  }
+}
+
+TEST(ViewLayout, LargerAreasKeepTheArrowsInThePreviewCorner) {
+  for (CSize size : {CSize(801, 601), CSize(1024, 768), CSize(1920, 1080), CSize(3001, 2003)}) {
+    const ViewLayout l = ComputeViewLayout(size.cx, size.cy);
+    EXPECT_EQ(l.next.Right(), l.preview.Right());
+    EXPECT_EQ(l.next.Bottom(), l.preview.Bottom());
+    EXPECT_EQ(l.prev.Right(), l.next.x);
+    EXPECT_EQ(l.preview.x + l.previewCutout.x, l.prev.x);
+    EXPECT_EQ(l.preview.y + l.previewCutout.y, l.prev.y);
+    EXPECT_EQ(l.close.Right(), size.cx - 8);
+    EXPECT_EQ(l.list.Bottom(), size.cy - 46);
+    EXPECT_EQ(l.preview.Bottom(), size.cy - 46);
+  }
+}
+
+TEST(ViewLayout, MissingPicturesGiveEmptyButtons) {
+  ButtonCells none;
+  none.save = none.del = none.settings = none.arrow = none.title = CSize(0, 0);
+  none.nArrowPictureWidth = 0;
+  const ViewLayout l = ComputeViewLayout(800, 600, none);
+  EXPECT_EQ(l.save.width, 0);
+  EXPECT_EQ(l.close, Rect(792, 6, 0, 0));
+  EXPECT_EQ(l.previewCutout.width, 0);
+}
+
+}  // namespace
