@@ -1,0 +1,90 @@
+#include "settingsform.h"
+
+namespace {
+
+int R(double x) { return static_cast<int>(x + 0.5); }
+
+}  // namespace
+
+const SizePreset kSizePresets[14] = {
+    {1003, 160, 120},   {1004, 320, 240},   {1005, 640, 480},   {1006, 800, 600},
+    {1007, 1024, 768},  {1008, 1280, 1024}, {1009, 1600, 1200}, {1026, 32, 32},
+    {1012, 64, 64},     {1013, 128, 128},   {1014, 256, 256},   {1015, 512, 512},
+    {1016, 1024, 1024}, {1017, 2048, 2048},
+};
+
+int MatchSizePreset(const CResize& r) {
+  int first = r.m_bPortrait ? r.m_nHeight : r.m_nWidth;
+  int second = r.m_bPortrait ? r.m_nWidth : r.m_nHeight;
+  for (const SizePreset& p : kSizePresets) {
+    if (p.nWidth == first && p.nHeight == second) return p.nRadioId;
+  }
+  return IDC_SIZE_CUSTOM;
+}
+
+const SizePreset* FindSizePreset(int nRadioId) {
+  for (const SizePreset& p : kSizePresets) {
+    if (p.nRadioId == nRadioId) return &p;
+  }
+  return nullptr;
+}
+
+int ValidateSettings(bool bCustomSize, int nWidth, int nHeight, bool bFileSizeMode,
+                     int nFileSizeKB) {
+  auto inRange = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+  if (bCustomSize && !(inRange(nWidth, 16, 4096) && inRange(nHeight, 16, 4096)))
+    return SETTINGS_BAD_SIZE;
+  if (bFileSizeMode && !inRange(nFileSizeKB, 1, 8192)) return SETTINGS_BAD_FILESIZE;
+  return SETTINGS_VALID;
+}
+
+ToggleGroup ToggleGroupFromValue(int nValue) {
+  ToggleGroup g;
+  g.bOn = nValue != 0;
+  g.bFirst = nValue == 1;
+  g.bSecond = nValue == 2;
+  return g;
+}
+
+int ToggleGroupValue(ToggleGroup& g) {
+  if (!g.bOn) return 0;
+  if (g.bFirst) return 1;
+  if (g.bSecond) return 2;
+  g.bFirst = true;
+  return 1;
+}
+
+CRectI NavigatorFrame(const CRectI& rcImage, CSize sizeResult, CSize ptPan, CSize sizeShown) {
+  const int fw = rcImage.Width(), fh = rcImage.Height();
+  if (sizeResult.cx <= 0 || sizeResult.cy <= 0) return rcImage;
+  CRectI f;
+  f.left = R(static_cast<double>(ptPan.cx) * fw / sizeResult.cx);
+  f.top = R(static_cast<double>(ptPan.cy) * fh / sizeResult.cy);
+  f.right = f.left + R(static_cast<double>(sizeShown.cx) / sizeResult.cx * fw);
+  f.bottom = f.top + R(static_cast<double>(sizeShown.cy) / sizeResult.cy * fh);
+  f.left += rcImage.left;
+  f.right += rcImage.left;
+  f.top += rcImage.top;
+  f.bottom += rcImage.top;
+  return f;
+}
+
+CRectI DragNavigatorFrame(const CRectI& rcStart, int dx, int dy, const CRectI& rcImage) {
+  CRectI f = rcStart;
+  const int w = f.Width(), h = f.Height();
+  f.left += dx;
+  f.top += dy;
+  if (f.left < rcImage.left) f.left = rcImage.left;
+  if (f.top < rcImage.top) f.top = rcImage.top;
+  if (f.left + w > rcImage.right) f.left = rcImage.right - w;
+  if (f.top + h > rcImage.bottom) f.top = rcImage.bottom - h;
+  f.right = f.left + w;
+  f.bottom = f.top + h;
+  return f;
+}
+
+CSize PanFromNavigatorFrame(const CRectI& rcFrame, const CRectI& rcImage, CSize sizeResult) {
+  if (rcImage.Width() <= 0 || rcImage.Height() <= 0) return CSize(0, 0);
+  return CSize(R(static_cast<double>(sizeResult.cx) / rcImage.Width() * (rcFrame.left - rcImage.left)),
+               R(static_cast<double>(sizeResult.cy) / rcImage.Height() * (rcFrame.top - rcImage.top)));
+}

@@ -1,0 +1,75 @@
+// The logic of the settings dialogs, apart from their windows: size presets,
+// validation, the linked check box and radio groups, and the navigator's
+// frame over a preview larger than its area.
+#pragma once
+
+#include "geometry.h"
+#include "resize.h"
+
+// Control ids of the size radios that the logic needs to name.
+enum {
+  IDC_SIZE_CUSTOM = 1018,
+};
+
+struct SizePreset {
+  int nRadioId;
+  int nWidth;
+  int nHeight;
+};
+
+// The fourteen presets in the order the radios are searched.
+extern const SizePreset kSizePresets[14];
+
+// The radio to check for the record: the first preset equal to (width, height),
+// or to (height, width) when portrait is on; IDC_SIZE_CUSTOM when none is.
+int MatchSizePreset(const CResize& record);
+
+// The preset of a radio id, or nullptr (for IDC_SIZE_CUSTOM and unknown ids).
+const SizePreset* FindSizePreset(int nRadioId);
+
+enum {
+  SETTINGS_VALID = 0,
+  SETTINGS_BAD_SIZE = 1,      // custom width or height outside 16..4096
+  SETTINGS_BAD_FILESIZE = 2,  // file size limit outside 1..8192 KB
+};
+
+// Checks what the dialog holds; with bFileSizeMode off the limit is ignored.
+int ValidateSettings(bool bCustomSize, int nWidth, int nHeight, bool bFileSizeMode,
+                     int nFileSizeKB);
+
+// A check box that enables two radios (retain aspect: inscribe / outscribe;
+// auto rotation: clockwise / counter-clockwise). The value is 0 when off, 1
+// or 2 for the marked radio.
+struct ToggleGroup {
+  bool bOn = false;
+  bool bFirst = false;
+  bool bSecond = false;
+};
+
+// The group's marks for a stored value: 0 leaves all unchecked, 1 and 2 check
+// the box and that radio, any other value checks only the box.
+ToggleGroup ToggleGroupFromValue(int nValue);
+
+// The value after a click in the group; turning the box on with no radio
+// marked marks the first. Off keeps the radio marks for a later on.
+int ToggleGroupValue(ToggleGroup& group);
+
+// Where the frame over the shown part of a result of sizeResult goes in the
+// navigator, whose scaled picture lies at rcImage; ptPan is the top-left of
+// the shown part and sizeShown its size, in result pixels.
+struct CRectI {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool operator==(const CRectI& o) const {
+    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+  }
+};
+CRectI NavigatorFrame(const CRectI& rcImage, CSize sizeResult, CSize ptPan, CSize sizeShown);
+
+// The frame rcStart dragged by (dx, dy), kept inside rcImage without changing
+// its size (left and top first, then right and bottom).
+CRectI DragNavigatorFrame(const CRectI& rcStart, int dx, int dy, const CRectI& rcImage);
+
+// The pan position (result pixels) for a frame at rcFrame.
+CSize PanFromNavigatorFrame(const CRectI& rcFrame, const CRectI& rcImage, CSize sizeResult);
