@@ -84,9 +84,10 @@ bool IsRedirect(long nStatus) { return nStatus == 301 || nStatus == 302 || nStat
 
 }  // namespace
 
-bool HttpTransfer(const std::string& strUrl, std::vector<unsigned char>& body,
-                  const HttpTransferOptions& options) {
-  body.clear();
+namespace {
+
+bool Transfer(const std::string& strUrl, std::vector<unsigned char>& body,
+              const HttpTransferOptions& options) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -191,4 +192,16 @@ bool HttpTransfer(const std::string& strUrl, std::vector<unsigned char>& body,
     if (!perform(false)) return false;
   }
   return !ex.bOverflow;
+}
+
+}  // namespace
+
+bool HttpTransfer(const std::string& strUrl, std::vector<unsigned char>& body,
+                  const HttpTransferOptions& options) {
+  body.clear();
+  if (Transfer(strUrl, body, options)) return true;
+  // A failed transfer hands nothing over, not even what arrived before.
+  body.clear();
+  body.shrink_to_fit();
+  return false;
 }
