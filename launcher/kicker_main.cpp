@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   CPublisher publisher;
   // Without a configured key nothing downloaded is ever installed, but the
   // resizer still starts.
-  GetBuildPublisher(publisher);
+  if (!GetBuildPublisher(publisher)) publisher = CPublisher();
   CKickerConfig config = CKickerConfig::FromSystem(publisher, SNAPFIT_PACKAGE_MAX_BYTES);
   CWxKickerUi ui(argc, argv, config.nLangId);
   return RunKicker(config, ui);

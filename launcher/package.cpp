@@ -57,7 +57,10 @@ bool ParsePublisherKey(const std::string& strHex, std::array<unsigned char, PACK
     if (hi < 0 || lo < 0) return false;
     key[i] = static_cast<unsigned char>(hi << 4 | lo);
   }
-  return true;
+  for (unsigned char b : key) {
+    if (b != 0) return true;
+  }
+  return false;
 }
 
 std::vector<unsigned char> BuildPackageTrailer(const CPackageInfo& info) {
@@ -73,7 +76,7 @@ std::vector<unsigned char> BuildPackageTrailer(const CPackageInfo& info) {
 
 bool VerifyPackage(const unsigned char* pData, size_t cbData, const CPublisher& publisher,
                    CPackageInfo& info) {
-  if (cbData < kTrailerFixed + 4 + PACKAGE_SIGNATURE_SIZE) return false;
+  if (publisher.strName.empty() || cbData < kTrailerFixed + 4 + PACKAGE_SIGNATURE_SIZE) return false;
   size_t cbSigned = cbData - PACKAGE_SIGNATURE_SIZE;
   if (!VerifySignature(pData, cbSigned, pData + cbSigned, publisher)) return false;
 

@@ -23,7 +23,8 @@ constexpr size_t PACKAGE_KEY_SIZE = 32;
 constexpr char PACKAGE_MAGIC[] = "QPKGSIG1";  // 8 bytes, no terminator stored
 constexpr size_t PACKAGE_MAX_PUBLISHER = 256;
 
-// Whose signature a package must carry.
+// Whose signature a package must carry. An empty name trusts nothing (the
+// build has no key).
 struct CPublisher {
   std::string strName;
   std::array<unsigned char, PACKAGE_KEY_SIZE> key{};
@@ -37,7 +38,8 @@ struct CPackageInfo {
   std::string strPublisher;
 };
 
-// 64 hexadecimal digits into a 32-byte key; false for anything else.
+// 64 hexadecimal digits into a 32-byte key; false for anything else, the
+// all-zero key included.
 bool ParsePublisherKey(const std::string& strHex, std::array<unsigned char, PACKAGE_KEY_SIZE>& key);
 
 // The trailer and its length field for an archive of cbArchive bytes; the

@@ -67,6 +67,17 @@ TEST(Package, PublisherKeyIsSixtyFourHexDigits) {
   EXPECT_FALSE(ParsePublisherKey("", key));
   EXPECT_FALSE(ParsePublisherKey(std::string(63, 'a'), key));
   EXPECT_FALSE(ParsePublisherKey(std::string(63, 'a') + "g", key));
+  EXPECT_FALSE(ParsePublisherKey(std::string(64, '0'), key));
+}
+
+TEST(Package, ABuildWithoutAKeyTrustsNothing) {
+  Bytes good = ValidPackage();
+  CPackageInfo info;
+  CPublisher none;
+  EXPECT_FALSE(VerifyPackage(good.data(), good.size(), none, info));
+  none = TestPublisher();
+  none.strName.clear();
+  EXPECT_FALSE(VerifyPackage(good.data(), good.size(), none, info));
 }
 
 // A program folder with the 1.0.1.0 resizer and the test-key installer.
@@ -178,6 +189,32 @@ TEST_F(InstallTest, QInstallChecksTheFileItself) {
   EXPECT_EQ(RunQInstall({"/i", m_tmp / "link.pkg", "/norestart"}), 1);
   EXPECT_EQ(RunQInstall({"/i", m_tmp.path(), "/norestart"}), 1);
   EXPECT_EQ(InstalledLS(), VersionMS(1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MakePackage, SignsTheFilesWithTheResizersVersion) {
+  TempDir dir;
+  std::string out = dir / "made.pkg";
+  pid_t pid = 0;
+  ASSERT_TRUE(platform::SpawnProcess({MAKE_PACKAGE, "--key", TEST_KEY_PEM, "--publisher", TEST_PUBLISHER_NAME,
+                                      "--out", out, "--gzip", std::string("quillmon.bin=") + FAKE_RESIZER_1_0_2_0},
+                                     pid));
+  int status = -1;
+  ASSERT_TRUE(WaitForProcess(pid, 30, &status));
+  ASSERT_EQ(status, 0);
+  Bytes package = ReadBytes(out);
+  CPackageInfo info;
+  ASSERT_TRUE(VerifyPackage(package.data(), package.size(), TestPublisher(), info));
+  EXPECT_EQ(info.dwVersionLS, VersionMS(2, 0));
+  TempDir prog;
+  ASSERT_TRUE(CopyProgram(FAKE_RESIZER_1_0_1_0, prog / "quillmon.bin"));
+  EXPECT_TRUE(InstallPackage(package, prog.path(), TestPublisher(), true));
+  uint32_t ms = 0, ls = 0;
+  ASSERT_TRUE(GetFileVersion(prog / "quillmon.bin", &ms, &ls));
+  EXPECT_EQ(ls, VersionMS(2, 0));
 }
 
 }  // namespace

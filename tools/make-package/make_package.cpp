@@ -1,7 +1,8 @@
 // make-package: builds a signed update package from program files.
 //   make-package --key KEY.pem --publisher NAME --out PACKAGE [--version A.B.C.D]
 //                [--gzip] FILE...
-//     Each file goes into the package under its own file name. The version
+//     Each file goes into the package under its own file name, or under NAME
+//     when given as NAME=FILE. The version
 //     defaults to the file version of quillmon.bin among the files.
 //   make-package --genkey KEY.pem
 //     Makes a new key pair and prints the public key (the build setting
@@ -76,10 +77,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<CArchiveEntry> entries;
-  for (const std::string& path : files) {
+  for (std::string path : files) {
     CArchiveEntry e;
-    e.strName = GetPathFileName(path);
-    e.strData = std::string();
+    size_t eq = path.find('=');
+    if (eq != std::string::npos && path.find('/') > eq) {
+      e.strName = path.substr(0, eq);
+      path.erase(0, eq + 1);
+    } else {
+      e.strName = GetPathFileName(path);
+    }
     FILE* f = std::fopen(path.c_str(), "rb");
     struct stat st {};
     if (!f || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
