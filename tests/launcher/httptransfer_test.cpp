@@ -14,6 +14,18 @@ std::string AsText(const std::vector<unsigned char>& body) {
   return std::string(body.begin(), body.end());
 }
 
+// Options whose credential dialog counts its calls and answers ann/s3cret.
+HttpTransferOptions AnsweringAnn(int& asked) {
+  HttpTransferOptions options;
+  options.promptCredentials = [&asked](const std::string&, std::string& user, std::string& pw) {
+    ++asked;
+    user = "ann";
+    pw = "s3cret";
+    return true;
+  };
+  return options;
+}
+
 class HttpTransferTest : public ::testing::Test {
  protected:
   TempDir m_dir;
@@ -124,13 +136,7 @@ TEST_F(HttpTransferTest, ManualRedirectGoesOneStepToPlainHttpOnly) {
 
 TEST_F(HttpTransferTest, AsksForCredentialsOn401AndSendsThemAgain) {
   int asked = 0;
-  HttpTransferOptions options;
-  options.promptCredentials = [&](const std::string&, std::string& user, std::string& pw) {
-    ++asked;
-    user = "ann";
-    pw = "s3cret";
-    return true;
-  };
+  HttpTransferOptions options = AnsweringAnn(asked);
   std::string digest = m_host.url("/test/auth?scheme=digest&user=ann&pass=s3cret");
   ASSERT_TRUE(HttpTransfer(digest, m_body, options));
   EXPECT_EQ(AsText(m_body), "welcome");
@@ -144,13 +150,7 @@ TEST_F(HttpTransferTest, AsksForCredentialsOn401AndSendsThemAgain) {
 
 TEST_F(HttpTransferTest, NeverSendsAPasswordInTheClearOverHttp) {
   int asked = 0;
-  HttpTransferOptions options;
-  options.promptCredentials = [&](const std::string&, std::string& user, std::string& pw) {
-    ++asked;
-    user = "ann";
-    pw = "s3cret";
-    return true;
-  };
+  HttpTransferOptions options = AnsweringAnn(asked);
   EXPECT_FALSE(HttpTransfer(m_host.url("/test/auth?scheme=basic&user=ann&pass=s3cret"), m_body, options));
   EXPECT_EQ(asked, 0);
   for (const std::string& line : ReadLines(m_log)) EXPECT_NE(line.find("auth=no"), std::string::npos) << line;

@@ -2,7 +2,6 @@
 // press on Yes comes from a second process (xdotool), as a user's would.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,31 +15,19 @@
 #include "processspawn.h"
 #include "tempdir.h"
 
-extern char** environ;
-
 namespace {
 
 // Runs a program by absolute path and returns its standard output.
 std::string Capture(const std::vector<std::string>& argv) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
+  int fd = -1;
+  pid_t pid = SpawnReadingStdout(argv, fd);
+  if (pid < 0) return {};
   std::string out;
   char buf[256];
   ssize_t n;
-  while (rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  if (rc == 0) WaitForProcess(pid, 30);
+  while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(fd);
+  WaitForProcess(pid, 30);
   return out;
 }
 

@@ -20,31 +20,40 @@
 
 extern char** environ;
 
-WebHostProcess::WebHostProcess(const std::vector<std::string>& args) {
+pid_t SpawnReadingStdout(const std::vector<std::string>& argv, int& fdOut) {
+  fdOut = -1;
   int fds[2];
-  if (pipe(fds) != 0) return;
-  std::vector<std::string> argv = {PYTHON3, WEBHOST_SCRIPT, "--port", "0"};
-  argv.insert(argv.end(), args.begin(), args.end());
+  if (argv.empty() || pipe(fds) != 0) return -1;
   std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  int rc = posix_spawn(&m_pid, PYTHON3, &actions, nullptr, cargv.data(), environ);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (rc != 0) {
-    m_pid = -1;
     close(fds[0]);
-    return;
+    return -1;
   }
+  fdOut = fds[0];
+  return pid;
+}
+
+WebHostProcess::WebHostProcess(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {PYTHON3, WEBHOST_SCRIPT, "--port", "0"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int fd = -1;
+  m_pid = SpawnReadingStdout(argv, fd);
+  if (m_pid < 0) return;
   // The first line is "port N".
   std::string line;
   char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
-  close(fds[0]);
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  close(fd);
   if (line.rfind("port ", 0) == 0) m_nPort = std::atoi(line.c_str() + 5);
 }
 

@@ -11,6 +11,10 @@
 #include "package.h"
 #include "packagewriter.h"
 
+// Starts argv[0] (absolute path) with its standard output on a pipe whose
+// reading end goes to fdOut. The child's id, or -1.
+pid_t SpawnReadingStdout(const std::vector<std::string>& argv, int& fdOut);
+
 // tools/webhost/webhost.py on 127.0.0.1, on a free port, until destroyed.
 class WebHostProcess {
  public:
