@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "atomicfile.h"
 #include "pathfuncs.h"
 
 namespace {
+
+constexpr char kStagingPrefix[] = ".qinstall-";
 
 struct ArchiveDeleter {
   void operator()(archive* p) const { archive_read_free(p); }
@@ -84,6 +87,19 @@ void SyncFolder(const std::string& strFolder) {
   }
 }
 
+// Staging folders an interrupted run left behind (only one installer runs
+// at a time: the launcher holds its lock meanwhile).
+void RemoveStaleStaging(const std::string& strProgramFolder) {
+  std::vector<std::string> stale;
+  if (DIR* d = opendir(strProgramFolder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (std::strncmp(e->d_name, kStagingPrefix, std::strlen(kStagingPrefix)) == 0) stale.push_back(e->d_name);
+    }
+    closedir(d);
+  }
+  for (const std::string& n : stale) RemoveStaging(strProgramFolder + n + "/");
+}
+
 uint64_t Version64(uint32_t ms, uint32_t ls) { return static_cast<uint64_t>(ms) << 32 | ls; }
 
 }  // namespace
@@ -141,7 +157,8 @@ bool InstallPackage(const std::vector<unsigned char>& package, const std::string
 
   // The staging folder lies in the program folder so that the final renames
   // never cross a file system; mkdtemp makes it private (0700).
-  std::string tmpl = strProgramFolder + ".qinstall-XXXXXX";
+  RemoveStaleStaging(strProgramFolder);
+  std::string tmpl = strProgramFolder + kStagingPrefix + "XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) return false;

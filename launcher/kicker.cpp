@@ -29,9 +29,11 @@ std::string FormatUrl(const char* pszFormat, const CKickerConfig& config) {
   return url.size() <= KICKER_URL_MAX ? url : std::string();
 }
 
-HttpTransferOptions RequestOptions(const CKickerConfig& config, IKickerUi& ui, size_t cbMax) {
+HttpTransferOptions RequestOptions(const CKickerConfig& config, IKickerUi& ui, size_t cbMax,
+                                   long nTimeout) {
   HttpTransferOptions options = config.http;
   options.cbMaxBody = cbMax;
+  options.nTotalTimeout = nTimeout;
   options.promptCredentials = [&ui](const std::string& url, std::string& user, std::string& pw) {
     return ui.PromptCredentials(url, user, pw);
   };
@@ -97,7 +99,7 @@ bool IsNewerVersion(const uint16_t announced[4], uint32_t dwLocalMS, uint32_t dw
 bool CheckForUpdate(const CKickerConfig& config, IKickerUi& ui) {
   std::string url = FormatUrl(VERSION_URL_FORMAT, config);
   std::vector<unsigned char> body;
-  if (url.empty() || !HttpTransfer(url, body, RequestOptions(config, ui, VERSION_ANSWER_MAX)))
+  if (url.empty() || !HttpTransfer(url, body, RequestOptions(config, ui, VERSION_ANSWER_MAX, config.nVersionTimeout)))
     return false;
   uint16_t announced[4];
   if (!ParseVersionAnswer(body.data(), body.size(), announced)) return false;
@@ -127,7 +129,7 @@ bool WriteFileFromBuffer(const std::string& strPath, size_t cbData, const unsign
 void DownloadAndInstall(const CKickerConfig& config, IKickerUi& ui) {
   std::string url = FormatUrl(PACKAGE_URL_FORMAT, config);
   std::vector<unsigned char> body;
-  if (url.empty() || !HttpTransfer(url, body, RequestOptions(config, ui, config.cbMaxPackage)) ||
+  if (url.empty() || !HttpTransfer(url, body, RequestOptions(config, ui, config.cbMaxPackage, config.nPackageTimeout)) ||
       body.empty())
     return;
   // Checked in memory first: a package that is not the publisher's never

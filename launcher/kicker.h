@@ -48,6 +48,10 @@ struct CKickerConfig {
   CPublisher publisher;
   size_t cbMaxPackage = 64u << 20;
   HttpTransferOptions http;      // time-outs; cap and prompt are set per request
+  // Upper bounds on the whole version query and the whole download, in
+  // seconds, so that even a host that trickles bytes cannot hold the resizer back.
+  long nVersionTimeout = 60;
+  long nPackageTimeout = 30 * 60;
   std::string strLockName = KICKER_LOCK_NAME;
 
   // The running launcher's folder, temporary folder, web host, language and

@@ -155,6 +155,9 @@ TEST_F(InstallTest, InstallsANewerPackageByRename) {
   std::string pkg = m_tmp / "quillmonsetup.pkg";
   Bytes package = ValidPackage();
   ASSERT_TRUE(WriteBytes(pkg, package));
+  // What an installer killed while unpacking leaves behind goes with the next run.
+  m_prog.MakeFolder(".qinstall-Ab12Cd");
+  m_prog.WriteFile(".qinstall-Ab12Cd/quillmon.bin", "half");
   EXPECT_EQ(RunQInstall({"/fv", pkg}), 0);
   EXPECT_EQ(InstalledLS(), VersionMS(1, 0)) << "/fv installs nothing";
   EXPECT_EQ(ReadBytes(m_prog / "quillmon.pkg"), package) << "/fv keeps the cached copy";
