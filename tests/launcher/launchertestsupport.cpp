@@ -44,7 +44,7 @@ pid_t SpawnReadingStdout(const std::vector<std::string>& argv, int& fdOut) {
 }
 
 WebHostProcess::WebHostProcess(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {PYTHON3, WEBHOST_SCRIPT, "--port", "0"};
+  std::vector<std::string> argv = {PYTHON3, WEBHOST_SCRIPT, "--port", "0", "--exit-with-parent"};
   argv.insert(argv.end(), args.begin(), args.end());
   int fd = -1;
   m_pid = SpawnReadingStdout(argv, fd);

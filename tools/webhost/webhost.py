@@ -195,6 +195,8 @@ def main():
     ap.add_argument("--version-file", default=None, help="the version answer's bytes, as they stand")
     ap.add_argument("--package", default=None)
     ap.add_argument("--getfile-as", default=None, help="answer the package download like this /test/ path")
+    ap.add_argument("--exit-with-parent", action="store_true",
+                    help="end when the process that started this one ends (tests)")
     ap.add_argument("--log", default=None, help="append one line per request")
     ap.add_argument("--verbose", action="store_true")
     args = ap.parse_args()
@@ -212,6 +214,15 @@ def main():
     server.log_file = args.log
     server.log_lock = threading.Lock()
     print("port", server.server_address[1], flush=True)
+    if args.exit_with_parent:
+        parent = os.getppid()
+
+        def watch_parent():
+            while os.getppid() == parent:
+                time.sleep(0.2)
+            os._exit(0)
+
+        threading.Thread(target=watch_parent, daemon=True).start()
     try:
         server.serve_forever()
     except KeyboardInterrupt:
