@@ -50,8 +50,11 @@ class CWxKickerUi : public IKickerUi {
   bool PromptCredentials(const std::string& strUrl, std::string& strUser,
                          std::string& strPassword) override {
     if (!EnsureGui()) return false;
+    // The dialog names the host that asks, not the whole address.
+    std::string host = strUrl.substr(strUrl.find("://") == std::string::npos ? 0 : strUrl.find("://") + 3);
+    host = host.substr(0, host.find('/'));
     std::string userPrompt = platform::FormatResString(
-        kicker::LoadLangString(140, 141, m_nLangId).c_str(), strUrl.c_str());
+        kicker::LoadLangString(140, 141, m_nLangId).c_str(), host.c_str());
     wxString caption = wxTheApp->GetAppDisplayName();
     wxTextEntryDialog userDlg(nullptr, wxString::FromUTF8(userPrompt), caption);
     if (userDlg.ShowModal() != wxID_OK) return false;

@@ -31,7 +31,14 @@ class AnsweringUi : public IKickerUi {
   }
   void BeginWaitCursor() override { ++m_nWaits; }
   void EndWaitCursor() override { --m_nWaits; }
+  bool PromptCredentials(const std::string&, std::string& strUser, std::string& strPassword) override {
+    ++m_nPrompts;
+    strUser = "ann";
+    strPassword = "s3cret";
+    return true;
+  }
   bool m_bYes;
+  int m_nPrompts = 0;
   int m_nAsked = 0;
   int m_nWaits = 0;
   std::string m_strText, m_strCaption;
@@ -103,6 +110,18 @@ TEST_F(KickerTest, InstallsTheNewerVersionThenStartsIt) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0], "POST /versioninfo.php?product=quillmon_e&action=getversion auth=no");
   EXPECT_EQ(requests[1], "POST /versioninfo.php?product=quillmon_e&action=getfile auth=no");
+}
+
+TEST_F(KickerTest, AsksForCredentialsForEachRequestThatNeedsThem) {
+  std::vector<std::string> args = ServePackage(NewerPackage());
+  args.insert(args.end(), {"--auth", "ann:s3cret"});
+  WebHostProcess host(args);
+  ASSERT_TRUE(host.ok());
+  AnsweringUi ui(true);
+  EXPECT_EQ(RunKicker(Config(host), ui), 0);
+  EXPECT_EQ(ui.m_nPrompts, 2);
+  EXPECT_EQ(InstalledLS(), VersionMS(2, 0));
+  EXPECT_EQ(ReadLines(m_log), Lines{"started 1.0.2.0 args=0"});
 }
 
 TEST_F(KickerTest, NoLeavesTheResizerAsItIs) {

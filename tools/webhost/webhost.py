@@ -19,7 +19,8 @@ For the launcher's tests it also misbehaves on request, under /test/:
   /test/stall                    headers and a few bytes, then silence
 
 Usage: webhost.py [--port N] [--site DIR] [--version HEX8 | --version-file F]
-                  [--package FILE | --getfile-as /test/PATH] [--log FILE]
+                  [--package FILE | --getfile-as /test/PATH] [--auth USER:PASSWORD]
+                  [--log FILE] [--exit-with-parent]
 Port 0 picks a free port; the chosen port is printed as "port N" on the
 first line of standard output, so a test can read it and start talking.
 """
@@ -55,6 +56,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.rfile.read(length) if length > 0 else b""
 
     def handle_versioninfo(self, query):
+        if self.server.auth:
+            user, _, password = self.server.auth.partition(":")
+            self.handle_test("/test/auth", {"scheme": ["digest"], "user": [user], "pass": [password]},
+                             on_success=lambda: self.handle_versioninfo_open(query))
+            return
+        self.handle_versioninfo_open(query)
+
+    def handle_versioninfo_open(self, query):
         action = query.get("action", [""])[0]
         if action == "getversion":
             self.send_body(200, self.server.version_answer, "text/plain")
@@ -97,7 +106,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             want = self.md5(f"{ha1}:{nonce}:{ha2}")
         return fields.get("username") == user and fields.get("nonce") == nonce and fields.get("response") == want
 
-    def handle_test(self, path, query):
+    def handle_test(self, path, query, on_success=None):
         arg = lambda name, default="": query.get(name, [default])[0]
         host = self.headers.get("Host", "127.0.0.1")
         if path == "/test/echo":
@@ -121,7 +130,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/test/auth":
             realm, nonce = "snapfit", "0123456789abcdef"
             if self.authorized(arg("scheme"), arg("user"), arg("pass"), realm, nonce):
-                self.send_body(200, b"welcome", "text/plain")
+                if on_success:
+                    on_success()
+                else:
+                    self.send_body(200, b"welcome", "text/plain")
                 return
             self.send_response(401)
             if arg("scheme") == "basic":
@@ -195,6 +207,7 @@ def main():
     ap.add_argument("--version-file", default=None, help="the version answer's bytes, as they stand")
     ap.add_argument("--package", default=None)
     ap.add_argument("--getfile-as", default=None, help="answer the package download like this /test/ path")
+    ap.add_argument("--auth", default=None, help="USER:PASSWORD that versioninfo.php asks for (Digest)")
     ap.add_argument("--exit-with-parent", action="store_true",
                     help="end when the process that started this one ends (tests)")
     ap.add_argument("--log", default=None, help="append one line per request")
@@ -209,6 +222,7 @@ def main():
             server.version_answer = f.read()
     server.package = args.package
     server.getfile_as = args.getfile_as
+    server.auth = args.auth
     server.verbose = args.verbose
     server.last_post_body = b""
     server.log_file = args.log
