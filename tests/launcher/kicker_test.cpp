@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -249,6 +250,28 @@ TEST_F(KickerTest, SecondLauncherEndsAtOnce) {
   ASSERT_TRUE(platform::SpawnProcess({m_prog / "kicker"}, second));
   EXPECT_TRUE(WaitForProcess(second, 30, &status));
   EXPECT_EQ(ReadLines(m_log).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WriteFileFromBuffer, ReplacesTheNameButNeverWritesThroughALink) {
+  TempDir dir;
+  std::string target = dir.WriteFile("victim", "keep");
+  std::string path = dir / "quillmonsetup.pkg";
+  ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+  const unsigned char bytes[] = {1, 2, 3};
+  ASSERT_TRUE(WriteFileFromBuffer(path, sizeof bytes, bytes));
+  EXPECT_EQ(ReadWholeFile(target), "keep");
+  EXPECT_EQ(ReadWholeFile(path), std::string("\1\2\3"));
+  struct stat st {};
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // A folder in the way cannot be replaced: nothing is written.
+  std::string folder = dir.MakeFolder("taken");
+  EXPECT_FALSE(WriteFileFromBuffer(folder, sizeof bytes, bytes));
 }
 
 }  // namespace
