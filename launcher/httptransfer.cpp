@@ -94,10 +94,6 @@ bool Transfer(const std::string& strUrl, std::vector<unsigned char>& body,
   std::string scheme;
   if (!ParseUrl(strUrl, scheme) || (scheme != "http" && scheme != "https")) return false;
 
-  std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
-  if (!curl) return false;
-  CURL* h = curl.get();
-
   // Each line is sent as given, replacing libcurl's own line of that name.
   std::unique_ptr<curl_slist, CurlSlistDeleter> headers;
   for (const char* line : {"Accept: */*", "User-Agent: Brindlecove Uploader"}) {
@@ -110,6 +106,12 @@ bool Transfer(const std::string& strUrl, std::vector<unsigned char>& body,
   Exchange ex;
   ex.pBody = &body;
   ex.cbMax = options.cbMaxBody;
+
+  // Declared last so that it is cleaned up first: the handle refers to the
+  // header list and the exchange until then.
+  std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+  if (!curl) return false;
+  CURL* h = curl.get();
 
   curl_easy_setopt(h, CURLOPT_URL, strUrl.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -184,8 +186,8 @@ bool Transfer(const std::string& strUrl, std::vector<unsigned char>& body,
     // it: whatever answers is the body.
     curl_easy_setopt(h, CURLOPT_URL, location.c_str());
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_USERNAME, nullptr);
-    curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
+    curl_easy_setopt(h, CURLOPT_USERNAME, static_cast<const char*>(nullptr));
+    curl_easy_setopt(h, CURLOPT_PASSWORD, static_cast<const char*>(nullptr));
     curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
     // A redirect that turned the request into a GET does not carry over.
     curl_easy_setopt(h, CURLOPT_POST, 1L);
