@@ -8,14 +8,30 @@ Serves what the programs ask of the vendor's host:
                                                           (home, product and
                                                           sign-up pages)
 
-Usage: webhost.py [--port N] [--site DIR] [--version HEX8] [--package FILE]
+For the launcher's tests it also misbehaves on request, under /test/:
+  /test/echo                     the request's method, body length and headers
+  /test/bytes?n=N                N bytes of a fixed pattern
+  /test/redirect?status=S[&to=U] status S with "Location: U" (none without to)
+  /test/chain?n=K[&final=U]      K redirects (302) to itself, then to U
+  /test/auth?scheme=digest|basic&user=U&pass=P
+                                 401 until the request carries those credentials
+  /test/endless                  a body that never ends
+  /test/stall                    headers and a few bytes, then silence
+
+Usage: webhost.py [--port N] [--site DIR] [--version HEX8 | --version-file F]
+                  [--package FILE | --getfile-as /test/PATH] [--auth USER:PASSWORD]
+                  [--log FILE] [--exit-with-parent]
 Port 0 picks a free port; the chosen port is printed as "port N" on the
 first line of standard output, so a test can read it and start talking.
 """
 import argparse
+import hashlib
 import http.server
 import os
+import re
 import sys
+import threading
+import time
 import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -40,9 +56,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.rfile.read(length) if length > 0 else b""
 
     def handle_versioninfo(self, query):
+        if self.server.auth:
+            user, _, password = self.server.auth.partition(":")
+            self.handle_test("/test/auth", {"scheme": ["digest"], "user": [user], "pass": [password]},
+                             on_success=lambda: self.handle_versioninfo_open(query))
+            return
+        self.handle_versioninfo_open(query)
+
+    def handle_versioninfo_open(self, query):
         action = query.get("action", [""])[0]
         if action == "getversion":
             self.send_body(200, self.server.version_answer, "text/plain")
+        elif action == "getfile" and self.server.getfile_as:
+            url = urllib.parse.urlsplit(self.server.getfile_as)
+            self.handle_test(url.path, urllib.parse.parse_qs(url.query))
         elif action == "getfile" and self.server.package:
             with open(self.server.package, "rb") as f:
                 self.send_body(200, f.read())
@@ -59,18 +86,116 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(full, "rb") as f:
             self.send_body(200, f.read(), ctype)
 
+    def md5(self, text):
+        return hashlib.md5(text.encode("utf-8")).hexdigest()
+
+    def authorized(self, scheme, user, password, realm, nonce):
+        given = self.headers.get("Authorization", "")
+        if scheme == "basic":
+            import base64
+            token = base64.b64encode(f"{user}:{password}".encode()).decode()
+            return given == "Basic " + token
+        if not given.startswith("Digest "):
+            return False
+        fields = {k: (a or b) for k, a, b in re.findall(r'(\w+)=(?:"([^"]*)"|([^,\s]*))', given[7:])}
+        ha1 = self.md5(f"{user}:{realm}:{password}")
+        ha2 = self.md5(f"{self.command}:{fields.get('uri', '')}")
+        if fields.get("qop"):
+            want = self.md5(f"{ha1}:{nonce}:{fields.get('nc')}:{fields.get('cnonce')}:{fields['qop']}:{ha2}")
+        else:
+            want = self.md5(f"{ha1}:{nonce}:{ha2}")
+        return fields.get("username") == user and fields.get("nonce") == nonce and fields.get("response") == want
+
+    def handle_test(self, path, query, on_success=None):
+        arg = lambda name, default="": query.get(name, [default])[0]
+        host = self.headers.get("Host", "127.0.0.1")
+        if path == "/test/echo":
+            lines = [f"method {self.command}", f"body-length {len(self.request_body)}"]
+            lines += [f"{k}: {v}" for k, v in self.headers.items()]
+            self.send_body(200, ("\n".join(lines) + "\n").encode(), "text/plain")
+        elif path == "/test/bytes":
+            n = int(arg("n", "0"))
+            self.send_body(200, bytes(i % 251 for i in range(n)))
+        elif path == "/test/redirect":
+            self.send_redirect(int(arg("status", "302")), arg("to", None))
+        elif path == "/test/chain":
+            n = int(arg("n", "0"))
+            if n > 0:
+                nxt = f"http://{host}/test/chain?" + urllib.parse.urlencode({"n": n - 1, "final": arg("final")})
+                self.send_redirect(302, nxt)
+            elif arg("final"):
+                self.send_redirect(302, arg("final"))
+            else:
+                self.send_body(200, b"end of chain", "text/plain")
+        elif path == "/test/auth":
+            realm, nonce = "snapfit", "0123456789abcdef"
+            if self.authorized(arg("scheme"), arg("user"), arg("pass"), realm, nonce):
+                if on_success:
+                    on_success()
+                else:
+                    self.send_body(200, b"welcome", "text/plain")
+                return
+            self.send_response(401)
+            if arg("scheme") == "basic":
+                self.send_header("WWW-Authenticate", f'Basic realm="{realm}"')
+            else:
+                self.send_header("WWW-Authenticate", f'Digest realm="{realm}", nonce="{nonce}", qop="auth", algorithm=MD5')
+            body = b"<html><body>401</body></html>"
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        elif path == "/test/endless":
+            # No length: the body runs until the connection closes.
+            self.send_response(200)
+            self.end_headers()
+            block = b"x" * 65536
+            try:
+                while True:
+                    self.wfile.write(block)
+            except OSError:
+                pass
+        elif path == "/test/stall":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"x" * 10)
+            self.wfile.flush()
+            time.sleep(60)
+        else:
+            self.send_body(404, b"not found", "text/plain")
+
+    def send_redirect(self, status, location):
+        body = b"<html><body>moved</body></html>"
+        self.send_response(status)
+        if location is not None:
+            self.send_header("Location", location)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_request_line(self):
+        if self.server.log_file:
+            with self.server.log_lock, open(self.server.log_file, "a") as f:
+                auth = "yes" if "Authorization" in self.headers else "no"
+                f.write(f"{self.command} {self.path} auth={auth}\n")
+
     def dispatch(self):
+        self.log_request_line()
         url = urllib.parse.urlsplit(self.path)
-        if url.path == "/versioninfo.php":
+        if url.path.startswith("/test/"):
+            self.handle_test(url.path, urllib.parse.parse_qs(url.query))
+        elif url.path == "/versioninfo.php":
             self.handle_versioninfo(urllib.parse.parse_qs(url.query))
         else:
             self.serve_file(urllib.parse.unquote(url.path))
 
     def do_GET(self):
+        self.request_body = b""
         self.dispatch()
 
     def do_POST(self):
-        self.server.last_post_body = self.read_request_body()
+        self.request_body = self.read_request_body()
+        self.server.last_post_body = self.request_body
         self.dispatch()
 
 
@@ -79,17 +204,39 @@ def main():
     ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--site", default=os.path.join(HERE, "site"))
     ap.add_argument("--version", default="00010000", help="8 hexadecimal digits")
+    ap.add_argument("--version-file", default=None, help="the version answer's bytes, as they stand")
     ap.add_argument("--package", default=None)
+    ap.add_argument("--getfile-as", default=None, help="answer the package download like this /test/ path")
+    ap.add_argument("--auth", default=None, help="USER:PASSWORD that versioninfo.php asks for (Digest)")
+    ap.add_argument("--exit-with-parent", action="store_true",
+                    help="end when the process that started this one ends (tests)")
+    ap.add_argument("--log", default=None, help="append one line per request")
     ap.add_argument("--verbose", action="store_true")
     args = ap.parse_args()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.site = args.site
     server.version_answer = args.version.encode("ascii")
+    if args.version_file:
+        with open(args.version_file, "rb") as f:
+            server.version_answer = f.read()
     server.package = args.package
+    server.getfile_as = args.getfile_as
+    server.auth = args.auth
     server.verbose = args.verbose
     server.last_post_body = b""
+    server.log_file = args.log
+    server.log_lock = threading.Lock()
     print("port", server.server_address[1], flush=True)
+    if args.exit_with_parent:
+        parent = os.getppid()
+
+        def watch_parent():
+            while os.getppid() == parent:
+                time.sleep(0.2)
+            os._exit(0)
+
+        threading.Thread(target=watch_parent, daemon=True).start()
     try:
         server.serve_forever()
     except KeyboardInterrupt:

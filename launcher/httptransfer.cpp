@@ -1,0 +1,209 @@
+#include "httptransfer.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr const char* kSessionAgent = "Brindlecove HttpSession";
+constexpr const char* kLocationPrefix = "Location: ";
+
+struct CurlEasyDeleter {
+  void operator()(CURL* p) const { curl_easy_cleanup(p); }
+};
+struct CurlSlistDeleter {
+  void operator()(curl_slist* p) const { curl_slist_free_all(p); }
+};
+struct CurlUrlDeleter {
+  void operator()(CURLU* p) const { curl_url_cleanup(p); }
+};
+
+// What one request gathers while it runs.
+struct Exchange {
+  std::vector<unsigned char>* pBody = nullptr;
+  size_t cbMax = 0;
+  bool bOverflow = false;
+  std::string strHeaders;  // header lines of the latest response, CR LF kept
+};
+
+size_t OnBody(char* pData, size_t size, size_t count, void* pUser) {
+  auto* ex = static_cast<Exchange*>(pUser);
+  size_t n = size * count;
+  std::vector<unsigned char>& body = *ex->pBody;
+  if (n > ex->cbMax - body.size()) {
+    ex->bOverflow = true;
+    return 0;  // makes libcurl stop with a write error
+  }
+  size_t need = body.size() + n;
+  if (need > body.capacity()) {
+    size_t steps = (need + HTTP_BODY_STEP - 1) / HTTP_BODY_STEP;
+    body.reserve(steps * HTTP_BODY_STEP);
+  }
+  body.insert(body.end(), pData, pData + n);
+  return n;
+}
+
+size_t OnHeader(char* pData, size_t size, size_t count, void* pUser) {
+  auto* ex = static_cast<Exchange*>(pUser);
+  size_t n = size * count;
+  // Each response (of a redirect, of a 401) starts with its status line; keep
+  // only the latest response's lines.
+  if (n >= 5 && std::string(pData, 5) == "HTTP/") ex->strHeaders.clear();
+  ex->strHeaders.append(pData, n);
+  return n;
+}
+
+// Splits the address as the URL parser does; false when it cannot.
+bool ParseUrl(const std::string& strUrl, std::string& strScheme) {
+  std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, strUrl.c_str(), 0) != CURLUE_OK) return false;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  bool ok = curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK;
+  if (ok) strScheme = scheme;
+  curl_free(scheme);
+  curl_free(host);
+  return ok;
+}
+
+// The text after the first "Location: " up to its line end; false when the
+// headers carry none.
+bool FindLocation(const std::string& strHeaders, std::string& strLocation) {
+  size_t at = strHeaders.find(kLocationPrefix);
+  if (at == std::string::npos) return false;
+  at += std::char_traits<char>::length(kLocationPrefix);
+  size_t end = strHeaders.find_first_of("\r\n", at);
+  strLocation = strHeaders.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  return true;
+}
+
+bool IsRedirect(long nStatus) { return nStatus == 301 || nStatus == 302 || nStatus == 303; }
+
+}  // namespace
+
+namespace {
+
+bool Transfer(const std::string& strUrl, std::vector<unsigned char>& body,
+              const HttpTransferOptions& options) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+  std::string scheme;
+  if (!ParseUrl(strUrl, scheme) || (scheme != "http" && scheme != "https")) return false;
+
+  // Each line is sent as given, replacing libcurl's own line of that name.
+  std::unique_ptr<curl_slist, CurlSlistDeleter> headers;
+  for (const char* line : {"Accept: */*", "User-Agent: Brindlecove Uploader"}) {
+    curl_slist* grown = curl_slist_append(headers.get(), line);
+    if (!grown) return false;
+    headers.release();
+    headers.reset(grown);
+  }
+
+  Exchange ex;
+  ex.pBody = &body;
+  ex.cbMax = options.cbMaxBody;
+
+  // Declared last so that it is cleaned up first: the handle refers to the
+  // header list and the exchange until then.
+  std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+  if (!curl) return false;
+  CURL* h = curl.get();
+
+  curl_easy_setopt(h, CURLOPT_URL, strUrl.c_str());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_USERAGENT, kSessionAgent);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  // POST with an explicitly empty body: without POSTFIELDS libcurl would read
+  // the body from standard input.
+  curl_easy_setopt(h, CURLOPT_POST, 1L);
+  curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
+  curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, 0L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, HTTP_MAX_AUTO_REDIRECTS);
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(HTTP_BODY_STEP));
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.cbMaxBody));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, options.nConnectTimeout);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.nLowSpeedTime);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, options.nLowSpeedBytes);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, options.nTotalTimeout);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
+
+  long status = 0;
+  // One request: the body of the previous one is dropped, as only the last
+  // response's body is the result.
+  auto perform = [&](bool bTooManyRedirectsIsAnswer) {
+    body.clear();
+    ex.strHeaders.clear();
+    CURLcode rc = curl_easy_perform(h);
+    status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    // The HTTP layer gave up following: that last redirect reaches the
+    // transfer's own rule below.
+    if (rc == CURLE_TOO_MANY_REDIRECTS && bTooManyRedirectsIsAnswer) return IsRedirect(status);
+    return rc == CURLE_OK;
+  };
+
+  if (!perform(true)) return false;
+
+  if (status == 401) {
+    // Credentials go out in the clear only under TLS: over plain http only
+    // the methods that never send the password itself are allowed, and the
+    // user is not asked at all when the host offers none of them.
+    long avail = 0;
+    curl_easy_getinfo(h, CURLINFO_HTTPAUTH_AVAIL, &avail);
+    char* effective = nullptr;
+    curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+    std::string current = effective ? effective : strUrl;
+    std::string currentScheme;
+    ParseUrl(current, currentScheme);
+    unsigned long allowed = currentScheme == "https" ? CURLAUTH_ANY : CURLAUTH_ANYSAFE;
+    if ((static_cast<unsigned long>(avail) & allowed) == 0 || !options.promptCredentials) return false;
+    std::string user, password;
+    if (!options.promptCredentials(current, user, password)) return false;
+    curl_easy_setopt(h, CURLOPT_URL, current.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, allowed);
+    curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
+    bool sent = perform(true);
+    password.assign(password.size(), '\0');
+    if (!sent) return false;
+  }
+
+  if (IsRedirect(status)) {
+    std::string location, newScheme;
+    if (!FindLocation(ex.strHeaders, location)) return false;
+    if (!ParseUrl(location, newScheme) || newScheme != "http") return false;
+    // One manual step to plain http, no credentials, nothing followed after
+    // it: whatever answers is the body.
+    curl_easy_setopt(h, CURLOPT_URL, location.c_str());
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_USERNAME, static_cast<const char*>(nullptr));
+    curl_easy_setopt(h, CURLOPT_PASSWORD, static_cast<const char*>(nullptr));
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    // A redirect that turned the request into a GET does not carry over.
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    if (!perform(false)) return false;
+  }
+  return !ex.bOverflow;
+}
+
+}  // namespace
+
+bool HttpTransfer(const std::string& strUrl, std::vector<unsigned char>& body,
+                  const HttpTransferOptions& options) {
+  body.clear();
+  if (Transfer(strUrl, body, options)) return true;
+  // A failed transfer hands nothing over, not even what arrived before.
+  body.clear();
+  body.shrink_to_fit();
+  return false;
+}

@@ -1,0 +1,10 @@
+// The online test, in place of IsNetworkAlive.
+#pragma once
+
+namespace platform {
+
+// True when an interface other than loopback is up and has an IPv4 or IPv6
+// address. SNAPFIT_ONLINE=1 or =0 in the environment overrides the answer.
+bool IsNetworkAlive();
+
+}  // namespace platform

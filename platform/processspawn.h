@@ -1,0 +1,21 @@
+// Starting a program and watching for its end, in place of CreateProcessW.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Starts argv[0] (an absolute path; no PATH search, no shell) with the
+// arguments argv[1..], this process's environment and current folder, and
+// no descriptors other than those without close-on-exec. True and the
+// child's id on success.
+bool SpawnProcess(const std::vector<std::string>& argv, pid_t& pid);
+
+// True once the child has ended (it is then reaped); false while it runs.
+// pExitStatus receives its exit code, or -1 when a signal ended it.
+bool HasProcessEnded(pid_t pid, int* pExitStatus = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// The launcher's platform stand-ins: named lock, online test, process start.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "launchertestsupport.h"
+#include "namedlock.h"
+#include "online.h"
+#include "processspawn.h"
+#include "tempdir.h"
+
+namespace {
+
+TEST(NamedLock, OneHolderPerNameUntilReleased) {
+  TempDir run;
+  setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
+  platform::CNamedLock a, b, c;
+  ASSERT_TRUE(a.Acquire("QuillmonKicker"));
+  EXPECT_FALSE(b.Acquire("QuillmonKicker"));
+  EXPECT_TRUE(c.Acquire("SomethingElse"));
+  a.Release();
+  EXPECT_TRUE(b.Acquire("QuillmonKicker"));
+  EXPECT_EQ(platform::CNamedLock::LockFilePath("QuillmonKicker"),
+            run / ("QuillmonKicker-" + std::to_string(getuid()) + ".lock"));
+}
+
+TEST(NamedLock, RefusesALinkPlantedInItsPlace) {
+  TempDir run;
+  setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
+  std::string target = run.WriteFile("target", "keep");
+  ASSERT_EQ(symlink(target.c_str(), platform::CNamedLock::LockFilePath("L").c_str()), 0);
+  platform::CNamedLock lock;
+  EXPECT_FALSE(lock.Acquire("L"));
+  EXPECT_EQ(ReadWholeFile(target), "keep");
+}
+
+TEST(Online, EnvironmentOverrides) {
+  setenv("SNAPFIT_ONLINE", "0", 1);
+  EXPECT_FALSE(platform::IsNetworkAlive());
+  setenv("SNAPFIT_ONLINE", "1", 1);
+  EXPECT_TRUE(platform::IsNetworkAlive());
+}
+
+TEST(SpawnProcess, RunsByAbsolutePathOnlyAndReportsTheEnd) {
+  TempDir dir;
+  ASSERT_TRUE(CopyProgram(FAKE_RESIZER_1_0_1_0, dir / "prog"));
+  pid_t pid = 0;
+  ASSERT_TRUE(platform::SpawnProcess({dir / "prog", "a b", "c"}, pid));
+  int status = -1;
+  ASSERT_TRUE(WaitForProcess(pid, 30, &status));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadLines(dir / "started.log"), std::vector<std::string>{"started 1.0.1.0 args=2"});
+  EXPECT_FALSE(platform::SpawnProcess({"prog"}, pid));
+  EXPECT_FALSE(platform::SpawnProcess({}, pid));
+  EXPECT_FALSE(platform::SpawnProcess({dir / "missing"}, pid));
+  // A file that is not a program.
+  std::string text = dir.WriteFile("text", "hello");
+  chmod(text.c_str(), 0755);
+  EXPECT_FALSE(platform::SpawnProcess({text}, pid));
+}
+
+}  // namespace
