@@ -64,7 +64,8 @@ class JoinlyWindow : public ::testing::Test {
     return std::make_unique<ChildProcess>(
         argv,
         std::vector<std::string>{"LC_ALL=" + locale,
-                                 "SNAPFIT_WEB_HOST=" + (host.empty() ? m_strHost : host)},
+                                 "SNAPFIT_WEB_HOST=" + (host.empty() ? m_strHost : host),
+                                 "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS},
         false, m_dir / "joinly.log");
   }
 
