@@ -48,7 +48,10 @@ bool CJoinlyApp::OnInit() {
   SetTopWindow(pFrame);
   wxDocument* pDoc = m_pDocManager->CreateNewDocument();
   if (!pDoc) {
+    // OnExit() does not run after a failed start.
     pFrame->Destroy();
+    delete m_pDocManager;
+    m_pDocManager = nullptr;
     return false;
   }
   // The views' initial update, once document, frame and view exist.
