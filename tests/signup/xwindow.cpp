@@ -9,37 +9,36 @@ namespace {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// The property's items (format 32 items are longs), or empty.
-std::vector<unsigned long> GetCardinals(Display* d, Window w, const char* name, Atom type) {
-  std::vector<unsigned long> out;
+// Calls use(format, count, data) with the property's value when it exists.
+template <typename Use>
+void WithProperty(Display* d, Window w, const char* name, Atom type, long maxLongs, Use use) {
   Atom actual = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 64, False, type, &actual, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, maxLongs, False, type, &actual,
+                         &format, &count, &after, &data) == Success &&
       data) {
-    if (format == 32) {
-      auto* items = reinterpret_cast<unsigned long*>(data);
-      out.assign(items, items + count);
-    }
+    use(format, count, data);
     XFree(data);
   }
+}
+
+// The property's items (format 32 items are longs), or empty.
+std::vector<unsigned long> GetCardinals(Display* d, Window w, const char* name, Atom type) {
+  std::vector<unsigned long> out;
+  WithProperty(d, w, name, type, 64, [&](int format, unsigned long count, unsigned char* data) {
+    auto* items = reinterpret_cast<unsigned long*>(data);
+    if (format == 32) out.assign(items, items + count);
+  });
   return out;
 }
 
 std::string GetText(Display* d, Window w, const char* name, Atom type) {
   std::string out;
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 4096, False, type, &actual, &format,
-                         &count, &after, &data) == Success &&
-      data) {
+  WithProperty(d, w, name, type, 4096, [&](int format, unsigned long count, unsigned char* data) {
     if (format == 8) out.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-  }
+  });
   return out;
 }
 
