@@ -146,14 +146,16 @@ TEST_F(JoinlyWindow, ArgumentLosesItsFirstCharacterAndStaysInThePath) {
   }
 }
 
-TEST_F(JoinlyWindow, ShowsTheSignupPageOfTheLanguageInAFixedCentredFrame) {
+TEST_F(JoinlyWindow, ShowsTheSignupPageOfTheLanguageInAFixedFrameUntilThePageEmptiesItsTitle) {
+  // The pages' two buttons lie at a fixed place; both empty the title.
   struct Case {
     const char* locale;
     const char* path;
     const char* title;
+    int buttonX;
   } cases[] = {
-      {"ja_JP.UTF-8", "/joinly/joinly_quillmon.html", "Quillmon ユーザー登録"},
-      {"en_US.UTF-8", "/joinly/joinly_quillmon_e.html", "Quillmon user registration"},
+      {"ja_JP.UTF-8", "/joinly/joinly_quillmon.html", "Quillmon ユーザー登録", 78},  // register
+      {"en_US.UTF-8", "/joinly/joinly_quillmon_e.html", "Quillmon user registration", 213},  // no, thanks
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -183,6 +185,10 @@ TEST_F(JoinlyWindow, ShowsTheSignupPageOfTheLanguageInAFixedCentredFrame) {
     EXPECT_EQ(functions, 0x04ul | 0x20ul);
     EXPECT_EQ(decorations & (0x04ul | 0x20ul | 0x40ul), 0ul);
     EXPECT_EQ(decorations & (0x08ul | 0x10ul), 0x08ul | 0x10ul);
+
+    Click(r, c.buttonX, 276);
+    ASSERT_TRUE(WaitForExit(*joinly));
+    EXPECT_EQ(joinly->ExitCode(), 0);
   }
 }
 
