@@ -10,6 +10,9 @@ packages=(
   # libraries
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev
+  # the viewer reads the browser engine's loading state (GObject); its window
+  # tests look at windows through Xlib
+  libglib2.0-dev libx11-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
   imagemagick graphicsmagick libvips-tools python3 openssl

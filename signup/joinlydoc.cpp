@@ -1,0 +1,5 @@
+#include "joinlydoc.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CJoinlyDoc, wxDocument);
+
+bool CJoinlyDoc::OnNewDocument() { return wxDocument::OnNewDocument(); }

@@ -1,0 +1,277 @@
+// The real joinly program on the test display, showing real pages of the
+// reference web host (tools/webhost) on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "childprocess.h"
+#include "tempdir.h"
+#include "xwindow.h"
+
+namespace {
+
+constexpr int kFrameSize = 480;
+// Generous: two busy cores start a browser engine per test.
+constexpr int kTimeoutMs = 30000;
+
+// Polls cond every 20 ms until it holds (true) or the time is up (false).
+bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = kTimeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr = {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+class JoinlyWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_x.IsOpen()) << "window tests need an X display (tools/test.sh runs xvfb-run)";
+    m_host = std::make_unique<ChildProcess>(
+        std::vector<std::string>{PYTHON3, "-u", WEBHOST_SCRIPT, "--port", "0", "--verbose"},
+        std::vector<std::string>{}, true, m_dir / "host.log");
+    std::string line = m_host->ReadLine();
+    ASSERT_EQ(line.rfind("port ", 0), 0u) << "web host did not start: " << line;
+    m_strHost = "127.0.0.1:" + line.substr(5);
+  }
+
+  // Starts joinly with these arguments (program name excluded).
+  std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args,
+                                      const std::string& locale = "en_US.UTF-8",
+                                      const std::string& host = std::string()) {
+    std::vector<std::string> argv{JOINLY_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<ChildProcess>(
+        argv,
+        std::vector<std::string>{"LC_ALL=" + locale,
+                                 "SNAPFIT_WEB_HOST=" + (host.empty() ? m_strHost : host),
+                                 "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS},
+        false, m_dir / "joinly.log");
+  }
+
+  // The viewer's window once it is shown, or 0 when it ends or times out.
+  Window WaitForWindow(ChildProcess& joinly) {
+    Window w = 0;
+    WaitUntil([&] { return (w = m_x.FindWindowOfProcess(joinly.pid())) != 0 || !joinly.IsRunning(); });
+    return w;
+  }
+
+  // True once the window shows title; false when the viewer ends first.
+  bool WaitForTitle(ChildProcess& joinly, Window w, const std::string& title) {
+    bool ended = false;
+    bool shown = WaitUntil([&] {
+      ended = !joinly.IsRunning();
+      return ended || m_x.GetTitle(w) == title;
+    });
+    return shown && !ended;
+  }
+
+  bool WaitForExit(ChildProcess& joinly) {
+    return WaitUntil([&] { return !joinly.IsRunning(); });
+  }
+
+  // True once the web host has logged a GET of that path.
+  bool WaitForRequest(const std::string& path) {
+    return WaitUntil([&] {
+      return ReadWholeFile(m_dir / "host.log").find("\"GET " + path + " HTTP") != std::string::npos;
+    });
+  }
+
+  void Click(const XWindowRect& frame, int x, int y) {
+    ChildProcess xdotool({XDOTOOL, "mousemove", std::to_string(frame.x + x),
+                          std::to_string(frame.y + y), "click", "1"},
+                         {});
+    EXPECT_TRUE(WaitForExit(xdotool));
+  }
+
+  TempDir m_dir;
+  XDisplay m_x;
+  std::unique_ptr<ChildProcess> m_host;
+  std::string m_strHost;
+};
+
+TEST_F(JoinlyWindow, WrongArgumentCountEndsWithoutAWindow) {
+  const std::vector<std::vector<std::string>> cases = {{}, {"/quillmon", "/quillmon"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.size());
+    auto joinly = Start(args);
+    bool windowSeen = false;
+    ASSERT_TRUE(WaitUntil([&] {
+      windowSeen = windowSeen || m_x.FindWindowOfProcess(joinly->pid()) != 0;
+      return !joinly->IsRunning();
+    }));
+    EXPECT_FALSE(windowSeen);
+    EXPECT_NE(joinly->ExitCode(), 0);
+  }
+  EXPECT_EQ(ReadWholeFile(m_dir / "host.log").find("/joinly/"), std::string::npos);
+}
+
+TEST_F(JoinlyWindow, ArgumentLosesItsFirstCharacterAndStaysInThePath) {
+  struct Case {
+    const char* arg;
+    const char* path;
+  } cases[] = {
+      {"quillmon", "/joinly/joinly_uillmon_e.html"},
+      {"/", "/joinly/joinly__e.html"},
+      {"/a/../b?c#d@evil.example:80", "/joinly/joinly_a%2F..%2Fb%3Fc%23d%40evil.example%3A80_e.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    auto joinly = Start({c.arg});
+    EXPECT_TRUE(WaitForRequest(c.path));
+    // No such page: the host's own "not found" page is shown and titles the window.
+    Window w = WaitForWindow(*joinly);
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(WaitForTitle(*joinly, w, "Not Found"));
+  }
+}
+
+TEST_F(JoinlyWindow, ShowsTheSignupPageOfTheLanguageInAFixedFrameUntilThePageEmptiesItsTitle) {
+  // The pages' two buttons lie at a fixed place; both empty the title.
+  struct Case {
+    const char* locale;
+    const char* path;
+    const char* title;
+    int buttonX;
+  } cases[] = {
+      {"ja_JP.UTF-8", "/joinly/joinly_quillmon.html", "Quillmon ユーザー登録", 78},  // register
+      {"en_US.UTF-8", "/joinly/joinly_quillmon_e.html", "Quillmon user registration", 213},  // no, thanks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    auto joinly = Start({"/quillmon"}, c.locale);
+    Window w = WaitForWindow(*joinly);
+    ASSERT_NE(w, 0u);
+    // The browser engine starts long after the frame is shown.
+    EXPECT_EQ(m_x.GetTitle(w), "Joinly");
+    EXPECT_TRUE(WaitForTitle(*joinly, w, c.title));
+    EXPECT_TRUE(WaitForRequest(c.path));
+
+    XWindowRect screen = m_x.ScreenRect(), r = m_x.GetRect(w);
+    EXPECT_EQ(r.width, kFrameSize);
+    EXPECT_EQ(r.height, kFrameSize);
+    EXPECT_EQ(r.x, (screen.width - kFrameSize) / 2);
+    EXPECT_EQ(r.y, (screen.height - kFrameSize) / 2);
+    int minW = 0, minH = 0, maxW = 0, maxH = 0;
+    ASSERT_TRUE(m_x.GetSizeLimits(w, minW, minH, maxW, maxH));
+    EXPECT_EQ(minW, kFrameSize);
+    EXPECT_EQ(maxW, kFrameSize);
+    EXPECT_EQ(minH, kFrameSize);
+    EXPECT_EQ(maxH, kFrameSize);
+    // Window manager functions: move and close only; decorations: border,
+    // title and window menu, no sizing handle, minimise or maximise button.
+    unsigned long functions = 0, decorations = 0;
+    ASSERT_TRUE(m_x.GetMotifHints(w, functions, decorations));
+    EXPECT_EQ(functions, 0x04ul | 0x20ul);
+    EXPECT_EQ(decorations & (0x04ul | 0x20ul | 0x40ul), 0ul);
+    EXPECT_EQ(decorations & (0x08ul | 0x10ul), 0x08ul | 0x10ul);
+
+    Click(r, c.buttonX, 276);
+    ASSERT_TRUE(WaitForExit(*joinly));
+    EXPECT_EQ(joinly->ExitCode(), 0);
+  }
+}
+
+TEST_F(JoinlyWindow, TitleFollowsTheFirstAndTheSecondPage) {
+  auto joinly = Start({"/test_first"});
+  Window w = WaitForWindow(*joinly);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(WaitForTitle(*joinly, w, "Joinly test: first page"));
+  // The page is painted on the screen, not only loaded.
+  const int cx = kFrameSize / 2, cy = kFrameSize / 2;
+  EXPECT_TRUE(WaitUntil([&] { return m_x.GetPixel(w, cx, cy) == 0x3366cc; }));
+
+  // A click on its link leads to the second page.
+  Click(m_x.GetRect(w), cx, cy);
+  ASSERT_TRUE(WaitForTitle(*joinly, w, "Joinly test: second page"));
+  EXPECT_TRUE(WaitUntil([&] { return m_x.GetPixel(w, cx, cy) == 0xcc6633; }));
+
+  // The poll goes on: the second page closes the viewer by emptying its title.
+  Click(m_x.GetRect(w), cx, cy);
+  ASSERT_TRUE(WaitForExit(*joinly));
+  EXPECT_EQ(joinly->ExitCode(), 0);
+}
+
+TEST_F(JoinlyWindow, PageThatEmptiesItsTitleClosesTheViewer) {
+  // The second page empties its title after a frame inside it has navigated.
+  for (const char* arg : {"/test_empty", "/test_frame"}) {
+    SCOPED_TRACE(arg);
+    auto joinly = Start({arg});
+    ASSERT_NE(WaitForWindow(*joinly), 0u);
+    ASSERT_TRUE(WaitForExit(*joinly));
+    EXPECT_EQ(joinly->ExitCode(), 0);
+  }
+}
+
+TEST_F(JoinlyWindow, EmptyTitleWhileThePageLoadsKeepsTheViewerOpen) {
+  struct Case {
+    const char* arg;
+    const char* finalTitle;
+  } cases[] = {
+      // Untitled while a script holds up the loading.
+      {"/test_busy", "Joinly test: loaded"},
+      // Loaded without a title; the title comes later.
+      {"/test_untitled", "Joinly test: titled late"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    auto joinly = Start({c.arg});
+    Window w = WaitForWindow(*joinly);
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(WaitForTitle(*joinly, w, c.finalTitle));
+  }
+}
+
+TEST_F(JoinlyWindow, NavigationToOtherSchemesIsRefused) {
+  // The page tries to show a blob: page, then names itself "refused".
+  auto joinly = Start({"/test_scheme"});
+  Window w = WaitForWindow(*joinly);
+  ASSERT_NE(w, 0u);
+  EXPECT_TRUE(WaitForTitle(*joinly, w, "Joinly test: refused"));
+}
+
+TEST_F(JoinlyWindow, CloseButtonEndsTheViewer) {
+  auto joinly = Start({"/quillmon"});
+  Window w = WaitForWindow(*joinly);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(WaitForTitle(*joinly, w, "Quillmon user registration"));
+  m_x.RequestClose(w);
+  ASSERT_TRUE(WaitForExit(*joinly));
+  EXPECT_EQ(joinly->ExitCode(), 0);
+}
+
+TEST_F(JoinlyWindow, UnreachableHostLeavesTheErrorPageOpen) {
+  auto joinly = Start({"/quillmon"}, "en_US.UTF-8", "127.0.0.1:" + std::to_string(ClosedPort()));
+  Window w = WaitForWindow(*joinly);
+  ASSERT_NE(w, 0u);
+  // The engine's error page writes its message at the top of a white page.
+  ASSERT_TRUE(WaitUntil([&] {
+    return m_x.HasPixelOtherThan(w, {0, 0, kFrameSize, 40}, 0xffffff) || !joinly->IsRunning();
+  }));
+  // Its title is empty, yet the viewer stays for the user to close it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(joinly->IsRunning());
+  EXPECT_EQ(m_x.GetTitle(w), "Joinly");
+}
+
+}  // namespace
