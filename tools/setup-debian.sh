@@ -8,7 +8,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config ccache
   # libraries
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev libjpeg62-turbo-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libgtk-3-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
