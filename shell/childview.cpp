@@ -17,7 +17,7 @@ const wxColour kSurface(245, 250, 254);
 }  // namespace
 
 CChildView::CChildView(wxWindow* pFrame, const CAppInfo& info)
-    : wxWindow(pFrame, 0xE900, wxPoint(0, 0), pFrame->GetClientSize(),
+    : wxWindow(pFrame, wxID_ANY, wxPoint(0, 0), pFrame->GetClientSize(),
                wxBORDER_NONE | wxWANTS_CHARS | wxCLIP_CHILDREN),
       m_info(info) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
