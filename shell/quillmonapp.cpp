@@ -54,5 +54,9 @@ void CQuillmonApp::OnRaiseRequest() {
 }
 
 void CQuillmonApp::OnTerminateSignal(int) {
-  if (wxWindow* pTop = wxGetApp().GetTopWindow()) pTop->Close(true);
+  // Posted: the request waits until a running long operation (the start-up
+  // animation, a drag) has returned to the event loop.
+  wxGetApp().CallAfter([] {
+    if (wxWindow* pTop = wxGetApp().GetTopWindow()) pTop->Close(true);
+  });
 }
