@@ -3,6 +3,8 @@
 #include <wx/display.h>
 
 #include "childview.h"
+#include "eventqueue.h"
+#include "helpwnd.h"
 #include "frameborder.h"
 #include "logownd.h"
 #include "msgbox.h"
@@ -40,6 +42,7 @@ CMainFrame::CMainFrame(const CAppInfo& info)
   Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
   Bind(wxEVT_SET_FOCUS, &CMainFrame::OnSetFocus, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivate, this);
   // The animation runs once the event loop runs, before the view's own
   // start-up work, which the view posts after this.
   CallAfter(&CMainFrame::RunStartupAnimation);
@@ -95,6 +98,19 @@ void CMainFrame::OnSize(wxSizeEvent& event) {
   if (m_pView != nullptr) m_pView->SetSize(0, 0, size.x, size.y);
 }
 
+void CMainFrame::RaiseOwnedWindows() {
+  for (wxWindow* pWnd : std::initializer_list<wxWindow*>{
+           m_pView ? m_pView->GetDropHint() : nullptr,
+           m_pView ? m_pView->GetSettingsHint() : nullptr, m_pLogoWnd}) {
+    if (pWnd != nullptr && pWnd->IsShown()) platform::RaiseWithoutFocus(pWnd->GetHandle());
+  }
+}
+
+void CMainFrame::OnActivate(wxActivateEvent& event) {
+  if (event.GetActive()) RaiseOwnedWindows();
+  event.Skip();
+}
+
 void CMainFrame::OnSetFocus(wxFocusEvent& event) {
   if (m_pView != nullptr) m_pView->SetFocus();
   event.Skip();
@@ -106,6 +122,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   if (event.CanVeto()) {
     std::string question = quillmon::LoadLangString(138, 149);
     if (QuillmonMessageBox(this, question, wxYES_NO | wxICON_QUESTION) != wxYES) {
+      RaiseOwnedWindows();
       event.Veto();
       return;
     }

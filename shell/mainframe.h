@@ -31,12 +31,18 @@ class CMainFrame : public wxFrame, public wxEventFilter {
   // view instead (so Escape and F1 work wherever the focus is).
   int FilterEvent(wxEvent& event) override;
 
+  // Puts the logo and the hint popups back above the frame (the window
+  // manager keeps owned windows above their owner; without one, a modal
+  // dialog can leave them below).
+  void RaiseOwnedWindows();
+
  private:
   // mainframe.cpp
   void OnMove(wxMoveEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnSetFocus(wxFocusEvent& event);
   void OnClose(wxCloseEvent& event);
+  void OnActivate(wxActivateEvent& event);
   void OnDestroy(wxWindowDestroyEvent& event);
   // mainframe_anim.cpp
   void RunStartupAnimation();

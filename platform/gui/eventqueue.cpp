@@ -204,3 +204,14 @@ bool IsPrimaryButtonDown() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void RaiseWithoutFocus(void* pGtkWidget) {
+  auto* widget = static_cast<GtkWidget*>(pGtkWidget);
+  if (widget == nullptr || !GTK_IS_WIDGET(widget)) return;
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window != nullptr && gdk_window_is_visible(window)) gdk_window_raise(window);
+}
+
+}  // namespace platform

@@ -36,3 +36,12 @@ InputEvent TakeInputEvent(bool bMouseOnly);
 bool IsPrimaryButtonDown();
 
 }  // namespace platform
+
+namespace platform {
+
+// Puts a top-level window (its GtkWidget) above the others of the display
+// without giving it the keyboard focus, as a window manager does for a
+// window's owned popups. Nothing happens for a window that is not shown.
+void RaiseWithoutFocus(void* pGtkWidget);
+
+}  // namespace platform
