@@ -2,9 +2,8 @@
 
 #include <wx/dcbuffer.h>
 
-#include "eventqueue.h"
+#include "dragloop.h"
 #include "lang.h"
-#include "paintpump.h"
 #include "pictures.h"
 #include "resbitmap.h"
 #include "strformat.h"
@@ -87,25 +86,12 @@ void CLogoWnd::OnLeftDown(wxMouseEvent& event) {
 void CLogoWnd::DragOwner() {
   wxWindow* pOwner = GetParent();
   if (pOwner == nullptr) return;
-  CaptureMouse();
   wxCursor hand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);
   wxPoint last = wxGetMousePosition();
-  for (;;) {
-    platform::InputEvent input = platform::TakeInputEvent(true);
-    if (input.kind != platform::InputEvent::NONE) {
-      if ((input.kind == platform::InputEvent::BUTTON_RELEASE && input.nButton == 1) ||
-          !platform::IsPrimaryButtonDown()) {
-        break;
-      }
-      if (input.kind == platform::InputEvent::MOTION) {
-        SetCursor(hand);
-        wxPoint now = wxGetMousePosition();
-        wxRect rc = pOwner->GetRect();
-        pOwner->SetSize(rc.x + now.x - last.x, rc.y + now.y - last.y, rc.width, rc.height);
-        last = now;
-      }
-    }
-    PumpPaintMessages();
-  }
-  if (HasCapture()) ReleaseMouse();
+  RunDragLoop(this, true, [&](const wxPoint& now) {
+    SetCursor(hand);
+    wxRect rc = pOwner->GetRect();
+    pOwner->SetSize(rc.x + now.x - last.x, rc.y + now.y - last.y, rc.width, rc.height);
+    last = now;
+  });
 }
