@@ -29,6 +29,16 @@ CProgressDlg::CProgressDlg(wxWindow* pParent, int nUpper)
                             wxPoint(DlgX(5), DlgY(3)), wxSize(DlgX(156), DlgY(12)),
                             wxGA_HORIZONTAL | wxGA_SMOOTH);
   m_pProgress->SetValue(0);
+  // No keys and no closing: the owner ends the window, and the only way to
+  // stop the operation is the stop question.
+  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent&) {});
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    if (event.CanVeto()) {
+      event.Veto();
+    } else {
+      Destroy();
+    }
+  });
   CentreOnScreen();
   Show();
   Update();
