@@ -139,10 +139,12 @@ title_cell() {  # title_cell OUT STATE SYMBOL
                 -fill "$KEY" -draw "rectangle 7,$((10 + d)) 9,$((14 + d))") ;;
     help) draw=(-draw "roundrectangle 1,$((1 + d)) 15,$((11 + d)) 3,3"
                 -draw "polygon 4,$((11 + d)) 4,$((15 + d)) 8,$((11 + d))"
-                -fill "$KEY" -draw "rectangle 6,$((3 + d)) 10,$((4 + d))"
-                -draw "rectangle 9,$((5 + d)) 10,$((6 + d))"
+                -fill "$KEY" -draw "rectangle 6,$((2 + d)) 9,$((2 + d))"
+                -draw "rectangle 5,$((3 + d)) 6,$((4 + d))"
+                -draw "rectangle 9,$((3 + d)) 10,$((5 + d))"
+                -draw "rectangle 8,$((6 + d)) 9,$((6 + d))"
                 -draw "rectangle 7,$((7 + d)) 8,$((7 + d))"
-                -draw "rectangle 7,$((9 + d)) 8,$((9 + d))") ;;
+                -draw "rectangle 7,$((9 + d)) 8,$((10 + d))") ;;
     min)  draw=(-draw "circle 8,$((8 + d)) 8,$((1 + d))"
                 -fill "$KEY" -draw "rectangle 7,$((3 + d)) 9,$((8 + d))"
                 -draw "polygon 4,$((8 + d)) 12,$((8 + d)) 8,$((12 + d))") ;;
@@ -153,7 +155,8 @@ title_cell() {  # title_cell OUT STATE SYMBOL
   esac
   convert -size 17x17 "xc:$KEY" +antialias -fill "$fill" "${draw[@]}" "$file"
   if [ "$state" = 1 ]; then
-    convert "$file" +antialias -fill none -stroke "$ring" -draw "rectangle 0,0 16,16" "$file"
+    # The focused button is underlined.
+    convert "$file" +antialias -fill "$ring" -draw "rectangle 4,16 12,16" "$file"
   fi
 }
 cells=()
