@@ -47,10 +47,12 @@ int CQuillmonApp::OnExit() {
 }
 
 void CQuillmonApp::OnRaiseRequest() {
-  wxWindow* pTop = GetTopWindow();
-  auto* pFrame = wxDynamicCast(pTop, wxTopLevelWindow);
+  auto* pFrame = dynamic_cast<CMainFrame*>(GetTopWindow());
   // Brought forward, but a minimised window stays minimised.
-  if (pFrame != nullptr && !pFrame->IsIconized()) pFrame->Raise();
+  if (pFrame != nullptr && !pFrame->IsIconized()) {
+    pFrame->Raise();
+    pFrame->RaiseOwnedWindows();
+  }
 }
 
 void CQuillmonApp::OnTerminateSignal(int) {

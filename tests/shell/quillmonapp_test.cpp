@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <wx/frame.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -33,12 +36,12 @@ class QuillmonRun {
                         {std::string("LC_ALL=") + pszLocale, "XDG_RUNTIME_DIR=" + m_dir.path()});
   }
 
-  // Number of windows titled exactly strTitle, once it is at least nAtLeast
+  // Number of shown windows titled exactly strTitle, once it is at least nAtLeast
   // or 10 seconds have passed.
   static int CountWindows(const std::string& strTitle, int nAtLeast = 1) {
     int n = 0;
     RunEventsUntil([&] {
-      std::string out = RunXdotool({"search", "--name", "^" + strTitle + "$"});
+      std::string out = RunXdotool({"search", "--onlyvisible", "--name", "^" + strTitle + "$"});
       n = static_cast<int>(std::count(out.begin(), out.end(), '\n'));
       return n >= nAtLeast;
     });
@@ -59,6 +62,20 @@ class QuillmonRun {
   pid_t m_pidSecond = -1;
 };
 
+// Whether the top-level window named strBelow lies below the one named
+// strAbove (xwininfo lists the root's children from the top down).
+bool IsStackedBelow(const std::string& strBelow, const std::string& strAbove) {
+  std::string out;
+  if (FILE* p = popen("xwininfo -root -children", "r")) {
+    char buf[512];
+    while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    pclose(p);
+  }
+  size_t below = out.find("\"" + strBelow + "\": (");
+  size_t above = out.find("\"" + strAbove + "\": (");
+  return below != std::string::npos && above != std::string::npos && above < below;
+}
+
 std::string ProfileBytes(unsigned char quality, unsigned char joinly) {
   std::string bytes(1024, '\0');
   bytes[1] = static_cast<char>(quality);
@@ -76,8 +93,16 @@ TEST(QuillmonApp, SecondStartEndsAndLeavesTheProfileToTheFirst) {
   run.m_pidFirst = run.Start();
   ASSERT_EQ(QuillmonRun::CountWindows("Brindlecove Snapfit"), 1);
 
+  // Another window covers the running copy.
+  auto* pCover = new wxFrame(nullptr, wxID_ANY, "cover", wxPoint(0, 0), wxSize(1600, 1200));
+  pCover->Show();
+  ASSERT_TRUE(RunEventsUntil([] { return IsStackedBelow("Brindlecove Snapfit", "cover"); }));
+
   run.m_pidSecond = run.Start();
   EXPECT_GE(WaitProcess(run.m_pidSecond), 0) << "the second copy did not end";
+  EXPECT_TRUE(RunEventsUntil([] { return IsStackedBelow("cover", "Brindlecove Snapfit"); }))
+      << "the running copy did not come forward";
+  pCover->Destroy();
   EXPECT_EQ(QuillmonRun::CountWindows("Brindlecove Snapfit"), 1);
   EXPECT_EQ(run.Profile(), original);
 
