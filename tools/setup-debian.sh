@@ -10,6 +10,8 @@ packages=(
   # libraries
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libgtk-3-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev
+  # opening the home and product pages in the user's browser
+  xdg-utils
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
   imagemagick graphicsmagick libvips-tools python3 openssl

@@ -3,9 +3,11 @@
 #include "mainframe.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "logownd.h"
 #include "msgbox.h"
 #include "opacity.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -180,4 +183,34 @@ TEST_F(MainFrameTest, DraggingTheLogoOutsideItsLinkMovesTheFrame) {
   EXPECT_TRUE(RunEventsUntil([&] {
     return m_pFrame->GetLogoWnd()->GetPosition() == m_pFrame->GetPosition() - wxPoint(5, 5);
   }));
+}
+
+TEST_F(MainFrameTest, F1AndTheLogoLinkOpenTheirPagesInTheBrowser) {
+  // xdg-open hands the address to $BROWSER outside a desktop session.
+  TempDir dir;
+  std::string log = dir / "opened.txt";
+  std::string browser = dir.WriteFile("browser.sh", "#!/bin/sh\necho \"$1\" >> '" + log + "'\n");
+  chmod(browser.c_str(), 0755);
+  setenv("BROWSER", browser.c_str(), 1);
+  unsetenv("XDG_CURRENT_DESKTOP");
+  setenv("SNAPFIT_WEB_HOST", "127.0.0.1:8123", 1);
+
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = WXK_F1;
+  key.SetEventObject(m_pFrame->GetView());
+  m_pFrame->GetView()->GetEventHandler()->ProcessEvent(key);
+  EXPECT_TRUE(RunEventsUntil([&] { return ReadWholeFile(log) == "http://127.0.0.1:8123/quillmon/quillmon_e.html\n"; }))
+      << ReadWholeFile(log);
+
+  // A click at (167, 35) of the logo lies on its link.
+  wxPoint logo = m_pFrame->GetLogoWnd()->GetPosition();
+  pid_t pid = SpawnXdotool({"mousemove", std::to_string(logo.x + 167), std::to_string(logo.y + 35),
+                            "click", "1"});
+  EXPECT_EQ(WaitProcess(pid), 0);
+  EXPECT_TRUE(RunEventsUntil([&] {
+    return ReadWholeFile(log) ==
+           "http://127.0.0.1:8123/quillmon/quillmon_e.html\nhttp://127.0.0.1:8123/index_e.html\n";
+  })) << ReadWholeFile(log);
+  // The frame stayed where it was: no drag.
+  EXPECT_EQ(m_pFrame->GetLogoWnd()->GetPosition(), logo);
 }
