@@ -203,10 +203,6 @@ bool IsPrimaryButtonDown() {
   return (mask & GDK_BUTTON1_MASK) != 0;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 void RaiseWithoutFocus(void* pGtkWidget) {
   auto* widget = static_cast<GtkWidget*>(pGtkWidget);
   if (widget == nullptr || !GTK_IS_WIDGET(widget)) return;

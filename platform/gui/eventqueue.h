@@ -35,10 +35,6 @@ InputEvent TakeInputEvent(bool bMouseOnly);
 // buttons before the program sees them, so button 1 is always the primary.
 bool IsPrimaryButtonDown();
 
-}  // namespace platform
-
-namespace platform {
-
 // Puts a top-level window (its GtkWidget) above the others of the display
 // without giving it the keyboard focus, as a window manager does for a
 // window's owned popups. Nothing happens for a window that is not shown.
