@@ -8,11 +8,13 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config ccache
   # libraries
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev libjpeg62-turbo-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libgtk-3-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev
   # the viewer reads the browser engine's loading state (GObject); its window
   # tests look at windows through Xlib
   libglib2.0-dev libx11-dev
+  # opening the home and product pages in the user's browser
+  xdg-utils
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
   imagemagick graphicsmagick libvips-tools python3 openssl

@@ -8,6 +8,14 @@ namespace {
 
 // Sorted by number.
 const platform::StringEntry kStrings[] = {
+    {128, "すいすいフォト"},
+    {136, "中止しますか？"},
+    {138, "終了しますか？"},
+    {139, "JPEGファイルをドラッグアンドドロップで\n追加してください。"},
+    {140, "縮小の設定をしてください。"},
+    {143, "Brindlecove Snapfit"},
+    {148, "Are you sure to abort?"},
+    {149, "Are you sure to exit?"},
     {150, "縦横比を維持し、%s の長方形に %s するようにリサイズ"},
     {151, "%s の長方形に画像を変形させる"},
     {152, "横：%d、縦：%d"},
@@ -42,6 +50,10 @@ const platform::StringEntry kStrings[] = {
     {181, "Quality of Jpeg compression is %d."},
     {182, "landscape"},
     {183, "portrait"},
+    {184, "Drag-and-drop Jpeg files"},
+    {186, "No resize settings."},
+    {57344, "すいすいフォト"},
+    {57346, "Brindlecove Snapfit"},
 };
 
 const platform::StringTable kTable = {kStrings, sizeof kStrings / sizeof kStrings[0]};

@@ -1,0 +1,16 @@
+// The loop of a mouse drag that runs inside a button-press handler: it
+// captures the mouse for pWnd, takes input events out of the queue itself
+// and keeps the windows painted, until the left button is released (also
+// outside the window, or while the pointer was over another program).
+#pragma once
+
+#include <wx/gdicmn.h>
+
+#include <functional>
+
+class wxWindow;
+
+// onMove receives the pointer's screen position at every mouse move.
+// bMouseOnly: only mouse events are taken (keys wait for the event loop);
+// otherwise every input event is taken and dropped.
+void RunDragLoop(wxWindow* pWnd, bool bMouseOnly, const std::function<void(const wxPoint&)>& onMove);

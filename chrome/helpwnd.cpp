@@ -1,0 +1,75 @@
+#include "helpwnd.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dnd.h>
+
+#include "roundshape.h"
+#include "strings.h"
+#include "textwrap.h"
+
+namespace {
+
+const wxColour kBackground(255, 251, 242);
+const wxColour kTextColour(96, 96, 96);
+constexpr int kMargin = 8;
+
+// Hands a drop to the view's own file drop target, at the same screen point.
+class CForwardDropTarget : public wxFileDropTarget {
+ public:
+  CForwardDropTarget(wxWindow* pFrom, wxWindow* pView) : m_pFrom(pFrom), m_pView(pView) {}
+
+  bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override {
+    auto* pTarget = m_pView ? dynamic_cast<wxFileDropTarget*>(m_pView->GetDropTarget()) : nullptr;
+    if (pTarget == nullptr) return false;
+    wxPoint pt = m_pView->ScreenToClient(m_pFrom->ClientToScreen(wxPoint(x, y)));
+    return pTarget->OnDropFiles(pt.x, pt.y, files);
+  }
+
+ private:
+  wxWindow* m_pFrom;
+  wxWindow* m_pView;
+};
+
+}  // namespace
+
+CHelpWnd::CHelpWnd(int nTextId, wxWindow* pView)
+    : wxFrame(pView, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(120, 80),
+              wxBORDER_NONE | wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR |
+                  wxFRAME_FLOAT_ON_PARENT),
+      m_strText(wxString::FromUTF8(quillmon::LoadString(nTextId))),
+      m_pView(pView) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetDropTarget(new CForwardDropTarget(this, pView));
+  Bind(wxEVT_SIZE, &CHelpWnd::OnSize, this);
+  Bind(wxEVT_PAINT, &CHelpWnd::OnPaint, this);
+}
+
+void CHelpWnd::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  wxSize size = event.GetSize();
+  SetShape(MakeRoundRectRegion(size.x, size.y));
+}
+
+void CHelpWnd::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  wxSize size = GetClientSize();
+  dc.SetBackground(wxBrush(kBackground));
+  dc.Clear();
+  dc.SetFont(wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")));
+  dc.SetTextForeground(kTextColour);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+
+  std::vector<wxString> lines = WrapText(
+      m_strText, size.x - 2 * kMargin, [&dc](const wxString& s) { return dc.GetTextExtent(s).x; });
+  int nLineHeight = dc.GetCharHeight();
+  int w = 0;
+  for (const wxString& line : lines) w = std::max(w, dc.GetTextExtent(line).x);
+  int h = nLineHeight * static_cast<int>(lines.size());
+  // The block is centred as a whole; its lines are left-aligned within it.
+  int x = (size.x - w) / 2;
+  int y = (size.y - h) / 2;
+  for (const wxString& line : lines) {
+    dc.DrawText(line, x, y);
+    y += nLineHeight;
+  }
+}

@@ -1,0 +1,97 @@
+#include "logownd.h"
+
+#include <wx/dcbuffer.h>
+
+#include "dragloop.h"
+#include "lang.h"
+#include "pictures.h"
+#include "resbitmap.h"
+#include "strformat.h"
+#include "webpages.h"
+
+bool IsInLogoLinkArea(int x, int y) {
+  return x >= 0 && x < 168 && y >= 0 && y < 36;
+}
+
+std::string FormatVersionLine(const std::string& strTitle, uint32_t dwVersionMS,
+                              uint32_t dwVersionLS) {
+  return platform::FormatResString("%s Version %d.%d.%d.%d", strTitle.c_str(),
+                                   static_cast<int>(dwVersionMS >> 16),
+                                   static_cast<int>(dwVersionMS & 0xFFFF),
+                                   static_cast<int>(dwVersionLS >> 16),
+                                   static_cast<int>(dwVersionLS & 0xFFFF));
+}
+
+wxPoint ScreenOriginOf(wxWindow* pWnd) {
+  wxPoint origin(0, 0);
+  for (; pWnd != nullptr; pWnd = pWnd->GetParent()) {
+    origin += pWnd->GetPosition();
+    if (pWnd->IsTopLevel()) break;
+  }
+  return origin;
+}
+
+CLogoWnd::CLogoWnd(wxWindow* pOwner, const std::string& strVersionLine)
+    : wxFrame(pOwner, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(WIDTH, HEIGHT),
+              wxBORDER_NONE | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT),
+      m_bmpLogo(LoadResourceBitmap(quillmon::IDR_LOGO)),
+      m_strVersionLine(wxString::FromUTF8(strVersionLine)) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &CLogoWnd::OnPaint, this);
+  Bind(wxEVT_MOTION, &CLogoWnd::OnMouseMove, this);
+  Bind(wxEVT_LEFT_DOWN, &CLogoWnd::OnLeftDown, this);
+  // The drag loop ends on its own when the button goes up.
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+}
+
+void CLogoWnd::DockToView(wxWindow* pView) {
+  if (pView == nullptr) return;
+  wxPoint origin = ScreenOriginOf(pView);
+  SetSize(origin.x - DOCK_OFFSET, origin.y - DOCK_OFFSET, WIDTH, HEIGHT);
+}
+
+void CLogoWnd::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  wxSize size = GetClientSize();
+  if (m_bmpLogo.IsOk()) {
+    dc.DrawBitmap(m_bmpLogo, 0, 0);
+  } else {
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+  }
+  dc.SetFont(wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")));
+  dc.SetTextForeground(*wxWHITE);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  wxSize text = dc.GetTextExtent(m_strVersionLine);
+  dc.DrawText(m_strVersionLine, size.x - text.x - 4, size.y - text.y - 4);
+}
+
+void CLogoWnd::OnMouseMove(wxMouseEvent& event) {
+  SetCursor(LoadResourceCursor(IsInLogoLinkArea(event.GetX(), event.GetY())
+                                   ? quillmon::IDC_POINTING_HAND
+                                   : quillmon::IDC_OPEN_HAND));
+  event.Skip();
+}
+
+void CLogoWnd::OnLeftDown(wxMouseEvent& event) {
+  if (IsInLogoLinkArea(event.GetX(), event.GetY())) {
+    SetCursor(LoadResourceCursor(quillmon::IDC_POINTING_HAND));
+    OpenWebPage(FormatHomePageUrl(platform::GetSystemDefaultLangID()));
+    return;
+  }
+  DragOwner();
+  event.Skip();
+}
+
+void CLogoWnd::DragOwner() {
+  wxWindow* pOwner = GetParent();
+  if (pOwner == nullptr) return;
+  wxCursor hand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);
+  wxPoint last = wxGetMousePosition();
+  RunDragLoop(this, true, [&](const wxPoint& now) {
+    SetCursor(hand);
+    wxRect rc = pOwner->GetRect();
+    pOwner->SetSize(rc.x + now.x - last.x, rc.y + now.y - last.y, rc.width, rc.height);
+    last = now;
+  });
+}

@@ -1,0 +1,56 @@
+#include "textwrap.h"
+
+#include <wx/tokenzr.h>
+
+namespace {
+
+bool IsClosingMark(wxUniChar c) {
+  static const wxString kClosing = wxString::FromUTF8("。、，．）」』！？・ー");
+  return kClosing.Find(c) != wxNOT_FOUND || c == ',' || c == '.' || c == ')';
+}
+
+void WrapParagraph(const wxString& strPara, int nMaxWidth,
+                   const std::function<int(const wxString&)>& measure,
+                   std::vector<wxString>& lines) {
+  wxString rest = strPara;
+  while (!rest.empty()) {
+    if (measure(rest) <= nMaxWidth) {
+      lines.push_back(rest);
+      return;
+    }
+    // The longest prefix that fits (at least one character).
+    size_t nFit = 1;
+    while (nFit < rest.length() && measure(rest.Left(nFit + 1)) <= nMaxWidth) ++nFit;
+    size_t nBreak = nFit;
+    // Prefer the last space within the fitting part.
+    size_t nSpace = rest.Left(nFit + 1).find_last_of(' ');
+    if (nSpace != wxString::npos && nSpace > 0) {
+      nBreak = nSpace;
+    } else {
+      // Keep closing marks on the line before them.
+      while (nBreak > 1 && nBreak < rest.length() && IsClosingMark(rest[nBreak])) --nBreak;
+    }
+    wxString line = rest.Left(nBreak);
+    line.Trim(true);
+    lines.push_back(line);
+    rest = rest.Mid(nBreak);
+    rest.Trim(false);
+  }
+}
+
+}  // namespace
+
+std::vector<wxString> WrapText(const wxString& strText, int nMaxWidth,
+                               const std::function<int(const wxString&)>& measure) {
+  std::vector<wxString> lines;
+  wxStringTokenizer paragraphs(strText, "\n", wxTOKEN_RET_EMPTY_ALL);
+  while (paragraphs.HasMoreTokens()) {
+    wxString para = paragraphs.GetNextToken();
+    if (para.empty()) {
+      lines.push_back(wxString());
+    } else {
+      WrapParagraph(para, nMaxWidth, measure, lines);
+    }
+  }
+  return lines;
+}

@@ -1,0 +1,43 @@
+// The GDK event queue of the user-interface thread, in place of the Windows
+// message queue calls that long loops use (PeekMessage with a filter,
+// delivering only paint messages). User-interface thread only.
+#pragma once
+
+namespace platform {
+
+// Lets the window system update and paint every window of the program and
+// returns when nothing is left to do now. Geometry and exposure events are
+// handled; input (keys, buttons, motion, wheel, pointer crossing, focus,
+// close requests) stays queued, in order, for the normal event loop.
+// Other main-loop sources (idle handlers, timers) may run meanwhile; the
+// window layer holds back its own posted events around this call.
+void DeliverPendingPaints();
+
+// Removes the first pending press of mouse button nButton (1 left, 3 right)
+// from the queue, together with the double-click GTK derived from it; every
+// other event stays queued in order. Returns whether one was removed.
+bool TakeButtonPress(unsigned nButton);
+
+// What TakeInputEvent removed.
+struct InputEvent {
+  enum Kind { NONE, MOTION, BUTTON_PRESS, BUTTON_RELEASE, OTHER };
+  Kind kind = NONE;
+  unsigned nButton = 0;  // for BUTTON_PRESS and BUTTON_RELEASE
+};
+
+// Removes the first pending mouse event (motion, button, wheel) or, when
+// bMouseOnly is false, the first pending input event of any kind (mouse or
+// key). Events that describe window state (geometry, exposure, focus,
+// crossing) are never taken. Returns kind NONE when none was pending.
+InputEvent TakeInputEvent(bool bMouseOnly);
+
+// The hardware state of the primary (left) mouse button. X maps swapped
+// buttons before the program sees them, so button 1 is always the primary.
+bool IsPrimaryButtonDown();
+
+// Puts a top-level window (its GtkWidget) above the others of the display
+// without giving it the keyboard focus, as a window manager does for a
+// window's owned popups. Nothing happens for a window that is not shown.
+void RaiseWithoutFocus(void* pGtkWidget);
+
+}  // namespace platform

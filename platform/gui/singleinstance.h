@@ -1,0 +1,47 @@
+// One running copy per user and name, in place of a named mutex plus the
+// search for the running copy's window: an advisory lock on a file in
+// $XDG_RUNTIME_DIR (else the temporary folder), and a Unix socket beside it
+// through which a second start asks the first to bring its window forward.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class SingleInstance {
+ public:
+  enum Result {
+    FAILED,   // the lock file cannot be made: behave as if the mutex failed
+    FIRST,    // this is the only copy; raise requests reach the callback
+    SECOND,   // another copy runs; it has been asked to come forward
+  };
+
+  SingleInstance() = default;
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // Takes the lock named after strName (any text) and the user id. As FIRST,
+  // listens on the socket; onRaise then runs on the GLib main loop for every
+  // request from a process of the same user.
+  Result Acquire(const std::string& strName, std::function<void()> onRaise);
+
+  // Stops listening, removes the socket and releases the lock. Idempotent.
+  void Release();
+
+  // The folder that holds the lock files, ending with '/'.
+  static std::string LockFolder();
+
+  // Answers one connection on the listening socket (called by the main loop).
+  void ServeConnection();
+
+ private:
+  int m_fdLock = -1;
+  int m_fdListen = -1;
+  unsigned m_nSourceId = 0;
+  std::string m_strSocketPath;
+  std::function<void()> m_onRaise;
+};
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+#include "mainframe.h"
+
+#include <wx/display.h>
+
+#include "childview.h"
+#include "eventqueue.h"
+#include "helpwnd.h"
+#include "frameborder.h"
+#include "logownd.h"
+#include "msgbox.h"
+#include "opacity.h"
+#include "roundshape.h"
+#include "startupanim.h"
+#include "strings.h"
+
+namespace {
+
+// Whether pWnd is pFrame or lies in its window tree (children, and popups
+// owned by it or by its children).
+bool BelongsTo(wxWindow* pWnd, wxWindow* pFrame) {
+  for (; pWnd != nullptr; pWnd = pWnd->GetParent()) {
+    if (pWnd == pFrame) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(const CAppInfo& info)
+    : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(info.strTitle), wxDefaultPosition,
+              wxSize(START_WIDTH, START_HEIGHT),
+              wxBORDER_NONE | wxFRAME_SHAPED | wxMINIMIZE_BOX | wxSYSTEM_MENU | wxCLIP_CHILDREN) {
+  SetMinSize(wxSize(MIN_FRAME_WIDTH, MIN_FRAME_HEIGHT));
+  wxRect screen = wxDisplay(0u).GetGeometry();
+  SetSize(CentreOffset(screen.width, START_WIDTH), CentreOffset(screen.height, START_HEIGHT),
+          START_WIDTH, START_HEIGHT);
+  // Fully transparent until the start-up animation fades it in (before it
+  // is shown, or the display ignores it).
+  SetWindowOpacity(0, this);
+
+  Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
+  Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+  Bind(wxEVT_SET_FOCUS, &CMainFrame::OnSetFocus, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivate, this);
+  // The animation runs once the event loop runs, before the view's own
+  // start-up work, which the view posts after this.
+  CallAfter(&CMainFrame::RunStartupAnimation);
+
+  m_pLogoWnd = new CLogoWnd(this, FormatVersionLine(info.strTitle, info.dwVersionMS,
+                                                    info.dwVersionLS));
+  m_pLogoWnd->SetSize(CentreOffset(screen.width, CLogoWnd::WIDTH),
+                      CentreOffset(screen.height, CLogoWnd::HEIGHT), CLogoWnd::WIDTH,
+                      CLogoWnd::HEIGHT);
+  SetWindowOpacity(0, m_pLogoWnd);
+  m_pLogoWnd->Show();
+  m_pLogoWnd->Update();
+
+  m_pView = new CChildView(this, info);
+  SetShape(MakeRoundRectRegion(START_WIDTH, START_HEIGHT));
+  wxEvtHandler::AddFilter(this);
+}
+
+CMainFrame::~CMainFrame() { wxEvtHandler::RemoveFilter(this); }
+
+int CMainFrame::FilterEvent(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (m_pView == nullptr || (type != wxEVT_KEY_DOWN && type != wxEVT_MOUSEWHEEL)) {
+    return Event_Skip;
+  }
+  auto* pTarget = wxDynamicCast(event.GetEventObject(), wxWindow);
+  if (pTarget == nullptr || pTarget == m_pView || !BelongsTo(pTarget, this)) return Event_Skip;
+  if (type == wxEVT_KEY_DOWN) {
+    wxKeyEvent copy(static_cast<wxKeyEvent&>(event));
+    copy.SetEventObject(m_pView);
+    copy.SetId(m_pView->GetId());
+    m_pView->GetEventHandler()->ProcessEvent(copy);
+  } else {
+    wxMouseEvent copy(static_cast<wxMouseEvent&>(event));
+    copy.SetEventObject(m_pView);
+    copy.SetId(m_pView->GetId());
+    m_pView->GetEventHandler()->ProcessEvent(copy);
+  }
+  return Event_Processed;
+}
+
+void CMainFrame::OnMove(wxMoveEvent& event) {
+  if (!m_bStarting && m_pLogoWnd != nullptr) m_pLogoWnd->DockToView(m_pView);
+  if (m_pView != nullptr) m_pView->LayoutHints();
+  event.Skip();
+}
+
+void CMainFrame::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  wxSize size = GetClientSize();
+  SetShape(MakeRoundRectRegion(size.x, size.y));
+  if (!m_bStarting && m_pLogoWnd != nullptr) m_pLogoWnd->DockToView(m_pView);
+  if (m_pView != nullptr) m_pView->SetSize(0, 0, size.x, size.y);
+}
+
+void CMainFrame::RaiseOwnedWindows() {
+  for (wxWindow* pWnd : std::initializer_list<wxWindow*>{
+           m_pView ? m_pView->GetDropHint() : nullptr,
+           m_pView ? m_pView->GetSettingsHint() : nullptr, m_pLogoWnd}) {
+    if (pWnd != nullptr && pWnd->IsShown()) platform::RaiseWithoutFocus(pWnd->GetHandle());
+  }
+}
+
+void CMainFrame::OnActivate(wxActivateEvent& event) {
+  if (event.GetActive()) RaiseOwnedWindows();
+  event.Skip();
+}
+
+void CMainFrame::OnSetFocus(wxFocusEvent& event) {
+  if (m_pView != nullptr) m_pView->SetFocus();
+  event.Skip();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  // A forced close (the session ends, the process is told to stop) cannot
+  // be refused and is not asked about.
+  if (event.CanVeto()) {
+    std::string question = quillmon::LoadLangString(138, 149);
+    if (QuillmonMessageBox(this, question, wxYES_NO | wxICON_QUESTION) != wxYES) {
+      RaiseOwnedWindows();
+      event.Veto();
+      return;
+    }
+  }
+  // The view goes first (it saves its state when it goes), then the logo.
+  if (m_pView != nullptr) {
+    m_pView->Destroy();
+    m_pView = nullptr;
+  }
+  if (m_pLogoWnd != nullptr) {
+    m_pLogoWnd->Destroy();
+    m_pLogoWnd = nullptr;
+  }
+  Destroy();
+}

@@ -1,0 +1,57 @@
+#include "progressdlg.h"
+
+#include <wx/gauge.h>
+
+#include <algorithm>
+
+#include "eventqueue.h"
+#include "msgbox.h"
+#include "strings.h"
+
+namespace {
+
+// The window's layout in dialog units of the dialog font (8-point "MS Shell
+// Dlg": 6 by 13 pixels per 4 by 8 units at 96 dpi).
+int DlgX(int n) { return n * 6 / 4; }
+int DlgY(int n) { return n * 13 / 8; }
+
+// The bar's identifier in the window.
+constexpr int ID_PROGRESS = 1502;
+
+}  // namespace
+
+CProgressDlg::CProgressDlg(wxWindow* pParent, int nUpper)
+    : wxDialog(pParent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+               wxBORDER_SIMPLE | wxSTAY_ON_TOP),
+      m_nUpper(std::max(nUpper, 0)) {
+  SetClientSize(DlgX(166), DlgY(18));
+  m_pProgress = new wxGauge(this, ID_PROGRESS, std::max(m_nUpper - m_nLower, 1),
+                            wxPoint(DlgX(5), DlgY(3)), wxSize(DlgX(156), DlgY(12)),
+                            wxGA_HORIZONTAL | wxGA_SMOOTH);
+  m_pProgress->SetValue(0);
+  // No keys and no closing: the owner ends the window, and the only way to
+  // stop the operation is the stop question.
+  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent&) {});
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    if (event.CanVeto()) {
+      event.Veto();
+    } else {
+      Destroy();
+    }
+  });
+  CentreOnScreen();
+  Show();
+  Update();
+  Raise();
+}
+
+void CProgressDlg::SetPos(int nPos) {
+  m_nPos = std::clamp(nPos, m_nLower, m_nUpper);
+  if (m_pProgress != nullptr) m_pProgress->SetValue(m_nPos - m_nLower);
+}
+
+bool CProgressDlg::QueryAbort() {
+  if (!platform::TakeButtonPress(1) && !platform::TakeButtonPress(3)) return false;
+  std::string text = quillmon::LoadLangString(136, 148);
+  return QuillmonMessageBox(nullptr, text, wxYES_NO | wxICON_QUESTION) == wxYES;
+}

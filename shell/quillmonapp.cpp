@@ -1,0 +1,64 @@
+#include "quillmonapp.h"
+
+#include <wx/uilocale.h>
+
+#include <csignal>
+
+#include "mainframe.h"
+#include "pathfuncs.h"
+#include "strings.h"
+#include "sysinfo.h"
+
+bool CQuillmonApp::OnInit() {
+  // Dialog buttons and text follow the user's locale.
+  wxUILocale::UseDefault();
+  m_info.strTitle = quillmon::LoadLangString(57344, 57346);
+
+  // The lock is named after the title, like the window the second copy
+  // brings forward; a second copy ends without a message.
+  if (m_instance.Acquire(m_info.strTitle, [this] { OnRaiseRequest(); }) !=
+      platform::SingleInstance::FIRST) {
+    return false;
+  }
+  // Message box captions.
+  SetAppDisplayName(wxString::FromUTF8(m_info.strTitle));
+
+  std::string folder;
+  GetModuleFolder(folder);
+  m_profile.Load(folder + "PROF.DAT");
+  GetFileVersion(platform::GetExecutablePath(), &m_info.dwVersionMS, &m_info.dwVersionLS);
+
+  // A request to stop (logout, kill) closes the windows properly, so that
+  // the state files are written as on a normal end.
+  SetSignalHandler(SIGTERM, &CQuillmonApp::OnTerminateSignal);
+  SetSignalHandler(SIGINT, &CQuillmonApp::OnTerminateSignal);
+
+  auto* pFrame = new CMainFrame(m_info);
+  SetTopWindow(pFrame);
+  pFrame->Show();
+  pFrame->Update();
+  return true;
+}
+
+int CQuillmonApp::OnExit() {
+  m_profile.Save();
+  m_instance.Release();
+  return wxApp::OnExit();
+}
+
+void CQuillmonApp::OnRaiseRequest() {
+  auto* pFrame = dynamic_cast<CMainFrame*>(GetTopWindow());
+  // Brought forward, but a minimised window stays minimised.
+  if (pFrame != nullptr && !pFrame->IsIconized()) {
+    pFrame->Raise();
+    pFrame->RaiseOwnedWindows();
+  }
+}
+
+void CQuillmonApp::OnTerminateSignal(int) {
+  // Posted: the request waits until a running long operation (the start-up
+  // animation, a drag) has returned to the event loop.
+  wxGetApp().CallAfter([] {
+    if (wxWindow* pTop = wxGetApp().GetTopWindow()) pTop->Close(true);
+  });
+}

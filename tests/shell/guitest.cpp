@@ -1,0 +1,115 @@
+#include "guitest.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+// Starts wxWidgets when the tests run (not when they are only listed, which
+// happens at build time without a display).
+class CWxEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "guitest";
+    static char* argv[] = {name, nullptr};
+    // A failed wxWidgets assertion fails the test instead of opening a dialog.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
+      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
+    });
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display";
+    wxTheApp->CallOnInit();
+    m_pLoop = new wxGUIEventLoop;
+    wxEventLoopBase::SetActive(m_pLoop);
+  }
+  void TearDown() override {
+    wxEventLoopBase::SetActive(nullptr);
+    delete m_pLoop;
+    wxEntryCleanup();
+  }
+
+ private:
+  wxGUIEventLoop* m_pLoop = nullptr;
+};
+
+const testing::Environment* const g_env =
+    testing::AddGlobalTestEnvironment(new CWxEnvironment);
+
+}  // namespace
+
+bool RunEventsUntil(const std::function<bool()>& pred, int nTimeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+pid_t SpawnProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
+  for (const std::string& extra : extraEnv) {
+    std::string name = extra.substr(0, extra.find('=') + 1);
+    for (auto it = envStrings.begin(); it != envStrings.end();) {
+      it = it->compare(0, name.size(), name) == 0 ? envStrings.erase(it) : it + 1;
+    }
+    envStrings.push_back(extra);
+  }
+  std::vector<char*> envp;
+  for (const std::string& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+pid_t SpawnXdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> all{"xdotool"};
+  all.insert(all.end(), args.begin(), args.end());
+  return SpawnProgram(all);
+}
+
+int WaitProcess(pid_t pid, int nTimeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r < 0 || std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::string RunXdotool(const std::vector<std::string>& args) {
+  std::string cmd = "xdotool";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}

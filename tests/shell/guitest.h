@@ -1,0 +1,28 @@
+// Support for window tests: wxWidgets started once per test program on the
+// X display, polling the event loop for a condition, and real input from a
+// second process (xdotool), which reaches the program even while it is busy.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs the event loop until pred() holds or nTimeoutMs pass; returns pred().
+bool RunEventsUntil(const std::function<bool()>& pred, int nTimeoutMs = 10000);
+
+// Starts a program found on PATH with these arguments and environment
+// additions (NAME=value); returns its process id, or -1.
+pid_t SpawnProgram(const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnv = {});
+
+// Starts xdotool with the arguments (its commands, "sleep 0.2" included).
+pid_t SpawnXdotool(const std::vector<std::string>& args);
+
+// Waits up to nTimeoutMs for the process to end; its exit status, or -1 when
+// it is still running after that time.
+int WaitProcess(pid_t pid, int nTimeoutMs = 10000);
+
+// Runs xdotool to its end; its standard output.
+std::string RunXdotool(const std::vector<std::string>& args);

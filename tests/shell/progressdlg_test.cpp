@@ -1,0 +1,123 @@
+// The progress window and the stop question during a busy loop, with real
+// clicks and keys from a second process.
+#include "progressdlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "guitest.h"
+#include "msgbox.h"
+#include "paintpump.h"
+
+namespace {
+
+class QueryAbortTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxHook([this](const std::string& text, long) {
+      m_questions.push_back(text);
+      return wxYES;
+    });
+    m_pFrame = new wxFrame(nullptr, wxID_ANY, "busy", wxPoint(100, 100), wxSize(400, 200));
+    m_pButton = new wxButton(m_pFrame, wxID_ANY, "Press", wxPoint(10, 10), wxSize(120, 40));
+    m_pText = new wxTextCtrl(m_pFrame, wxID_ANY, "", wxPoint(10, 80), wxSize(300, 30));
+    m_pButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++m_nClicks; });
+    m_pFrame->Show();
+    ASSERT_TRUE(RunEventsUntil([this] { return m_pText->IsShownOnScreen(); }));
+    RunEventsUntil([] { return false; }, 200);
+  }
+
+  // The user brings the frame back to the front and puts the caret into the
+  // field (without a window manager, raising a window gives it the keyboard).
+  void FocusText() {
+    m_pFrame->Raise();
+    m_pText->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([this] { return m_pText->HasFocus(); }));
+  }
+
+  void TearDown() override {
+    m_pFrame->Destroy();
+    RunEventsUntil([] { return false; }, 50);
+    SetMessageBoxHook(nullptr);
+  }
+
+  wxFrame* m_pFrame = nullptr;
+  wxButton* m_pButton = nullptr;
+  wxTextCtrl* m_pText = nullptr;
+  int m_nClicks = 0;
+  std::vector<std::string> m_questions;
+};
+
+}  // namespace
+
+TEST_F(QueryAbortTest, ClickDuringBusyLoopAsksOnceAndKeysArriveAfterwards) {
+  // The progress window comes forward; the user then clicks into the field.
+  auto* pProgress = new CProgressDlg(m_pFrame, 100);
+  FocusText();
+  wxPoint pt = m_pButton->GetScreenPosition() + wxPoint(30, 20);
+  // Click the button, then type into the text field, while the loop runs.
+  pid_t pid = SpawnXdotool({"mousemove", std::to_string(pt.x), std::to_string(pt.y), "click", "1",
+                            "type", "ab"});
+  ASSERT_GT(pid, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool bAborted = false;
+  int nStep = 0;
+  while (!bAborted && std::chrono::steady_clock::now() < deadline) {
+    pProgress->SetPos(++nStep % 100);
+    PumpPaintMessages();
+    bAborted = CProgressDlg::QueryAbort();
+  }
+  EXPECT_TRUE(bAborted);
+  ASSERT_EQ(m_questions.size(), 1u);
+  EXPECT_EQ(m_questions[0], "Are you sure to abort?");
+  EXPECT_EQ(WaitProcess(pid), 0);
+  pProgress->Destroy();
+  // The keys were kept, in order; the click never reached the button.
+  EXPECT_TRUE(RunEventsUntil([this] { return m_pText->GetValue() == "ab"; }))
+      << "text \"" << m_pText->GetValue() << "\", focus " << m_pText->HasFocus();
+  EXPECT_EQ(m_nClicks, 0);
+  EXPECT_EQ(m_questions.size(), 1u);
+}
+
+TEST_F(QueryAbortTest, RightClickAlsoAsks) {
+  wxPoint pt = m_pFrame->GetScreenPosition() + wxPoint(300, 20);
+  pid_t pid = SpawnXdotool({"mousemove", std::to_string(pt.x), std::to_string(pt.y), "click", "3"});
+  bool bAborted = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!bAborted && std::chrono::steady_clock::now() < deadline) {
+    PumpPaintMessages();
+    bAborted = CProgressDlg::QueryAbort();
+  }
+  EXPECT_TRUE(bAborted);
+  EXPECT_EQ(m_questions.size(), 1u);
+  WaitProcess(pid);
+}
+
+TEST_F(QueryAbortTest, NoPendingClickReturnsAtOnceWithoutAQuestion) {
+  EXPECT_FALSE(CProgressDlg::QueryAbort());
+  EXPECT_TRUE(m_questions.empty());
+}
+
+TEST_F(QueryAbortTest, SetPosClampsIntoTheRange) {
+  auto* pProgress = new CProgressDlg(m_pFrame, 10);
+  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
+  ASSERT_NE(pGauge, nullptr);
+  struct Case {
+    int in, out;
+  } cases[] = {{-5, 0}, {0, 0}, {7, 7}, {10, 10}, {15, 10}};
+  for (const Case& c : cases) {
+    pProgress->SetPos(c.in);
+    EXPECT_EQ(pProgress->GetPos(), c.out) << c.in;
+    EXPECT_EQ(pGauge->GetValue(), c.out) << c.in;
+  }
+  EXPECT_TRUE(pProgress->IsShown());
+  pProgress->Destroy();
+}
