@@ -16,6 +16,7 @@
 namespace {
 
 std::atomic<uint64_t> g_nMaxPixels{100'000'000};
+std::atomic<bool> g_bShrinkOnLoad{true};
 
 // The engine's encoders, in the order FindEncoderClsid walks them.
 struct CodecEntry {
@@ -47,6 +48,7 @@ int FindEncoderClsid(const char* pszMime, CLSID* pClsid) {
 
 void CImg::SetMaxPixels(uint64_t nPixels) { g_nMaxPixels = nPixels; }
 uint64_t CImg::GetMaxPixels() { return g_nMaxPixels; }
+void CImg::SetShrinkOnLoad(bool bOn) { g_bShrinkOnLoad = bOn; }
 
 bool CImg::Create(int nWidth, int nHeight, bool bTopDown) {
   if (nWidth <= 0 || nHeight <= 0 ||
@@ -117,7 +119,7 @@ int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(C
   // kernel still sees the detail it filters; point sampling and the plain
   // mode would change their look, so they always get the full picture.
   const bool bPrefiltered = nInterpolation == INTERP_BICUBIC || nInterpolation == INTERP_BILINEAR;
-  if (out != src && bPrefiltered && out.cx * 2 <= src.cx && out.cy * 2 <= src.cy)
+  if (g_bShrinkOnLoad && out != src && bPrefiltered && out.cx * 2 <= src.cx && out.cy * 2 <= src.cy)
     dec.ShrinkOnLoad(out.cx * 2, out.cy * 2);
   if (!dec.Start()) {
     m_strError = dec.GetError();

@@ -55,6 +55,9 @@ class CImg {
   // buffers; the default is 100 megapixels.
   static void SetMaxPixels(uint64_t nPixels);
   static uint64_t GetMaxPixels();
+  // Whether scaled loads may decode at 1/2, 1/4 or 1/8 (on by default; off
+  // gives the slower full-decode path, for comparisons).
+  static void SetShrinkOnLoad(bool bOn);
 
   bool IsNull() const { return !m_pData; }
   int GetWidth() const { return m_nWidth; }

@@ -13,12 +13,12 @@ namespace {
 // 1 << kBits, so a constant picture stays constant.
 constexpr int kBits = 14;
 constexpr int kOne = 1 << kBits;
-constexpr int kHalf = 1 << (kBits - 1);
 
 double BicubicKernel(double x) {
-  // Keys' cubic with a = -0.5 (Catmull-Rom): interpolating and sharp, the
-  // usual choice behind a "high quality bicubic" mode.
-  constexpr double a = -0.5;
+  // Keys' interpolating cubic with a = -0.75: on photographs it comes closer
+  // to a Lanczos-3 reduction than Catmull-Rom's a = -0.5 (measured with
+  // bench/imgcompare), at the cost of slightly more ringing.
+  constexpr double a = -0.75;
   x = std::fabs(x);
   if (x < 1.0) return ((a + 2.0) * x - (a + 3.0)) * x * x + 1.0;
   if (x < 2.0) return (((x - 5.0) * x + 8.0) * x - 4.0) * a;
@@ -123,8 +123,18 @@ bool BuildAxis(int nIn, int nOut, int nInterpolation, Axis& axis) {
   return true;
 }
 
+// The horizontal pass keeps kExtra fraction bits for the vertical one, so
+// rounding happens once, at the end.
+constexpr int kExtra = 6;
+constexpr int kMid = 255 << kExtra;
+
+inline uint16_t ClampMid(int v) {
+  v = (v + (1 << (kBits - kExtra - 1))) >> (kBits - kExtra);
+  return static_cast<uint16_t>(v < 0 ? 0 : (v > kMid ? kMid : v));
+}
+
 inline uint8_t Clamp8(int v) {
-  v >>= kBits;
+  v >>= kBits + kExtra;
   return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
@@ -138,23 +148,23 @@ struct CRowResampler::Impl {
   int nNextIn = 0;    // next input row expected
   int nNextOut = 0;   // next output row to write
   int nRing = 0;      // rows kept of the horizontal pass
-  std::vector<uint8_t> ring;
+  std::vector<uint16_t> ring;
   std::vector<int32_t> acc;
 
-  void Horizontal(const uint8_t* src, uint8_t* dst) const {
+  void Horizontal(const uint8_t* src, uint16_t* dst) const {
     const int taps = ax.nTaps;
     for (int i = 0; i < nOutW; ++i) {
       const int16_t* w = &ax.w[static_cast<size_t>(i) * taps];
       const uint8_t* s = src + 3 * ax.start[i];
-      int b = kHalf, g = kHalf, r = kHalf;
+      int b = 0, g = 0, r = 0;
       for (int k = 0, n = ax.count[i]; k < n; ++k, s += 3) {
         b += w[k] * s[0];
         g += w[k] * s[1];
         r += w[k] * s[2];
       }
-      dst[0] = Clamp8(b);
-      dst[1] = Clamp8(g);
-      dst[2] = Clamp8(r);
+      dst[0] = ClampMid(b);
+      dst[1] = ClampMid(g);
+      dst[2] = ClampMid(r);
       dst += 3;
     }
   }
@@ -163,9 +173,9 @@ struct CRowResampler::Impl {
     const size_t n = static_cast<size_t>(nOutW) * 3;
     const int16_t* w = &ay.w[static_cast<size_t>(j) * ay.nTaps];
     int32_t* a = acc.data();
-    std::fill(a, a + n, kHalf);
+    std::fill(a, a + n, 1 << (kBits + kExtra - 1));
     for (int k = 0; k < ay.count[j]; ++k) {
-      const uint8_t* row = &ring[static_cast<size_t>((ay.start[j] + k) % nRing) * n];
+      const uint16_t* row = &ring[static_cast<size_t>((ay.start[j] + k) % nRing) * n];
       const int32_t wk = w[k];
       for (size_t x = 0; x < n; ++x) a[x] += wk * row[x];
     }

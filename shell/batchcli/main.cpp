@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "batchrun.h"
+#include "img.h"
 #include "pathfuncs.h"
 #include "resize.h"
 #include "settingsfile.h"
@@ -37,6 +38,7 @@ const char kUsage[] =
     "  --rotate off|cw|ccw     turn sources whose orientation differs (default cw)\n"
     "  -j, --jobs N            files in parallel (default: number of cores)\n"
     "  -v, --verbose           list every file with its size and quality\n"
+    "  --no-shrink-on-load     always decode at full size (slower; for comparisons)\n"
     "  -h, --help\n"
     "Exit status: 0 all written, 1 some file failed, 2 bad usage.\n";
 
@@ -104,6 +106,10 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
       return true;
     } else if (arg == "-v" || arg == "--verbose") {
       opts.bVerbose = true;
+    } else if (arg == "--no-shrink-on-load") {
+      CImg::SetShrinkOnLoad(false);
+    } else if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0 && arg[2] != '-') {
+      if (!ParseInt(arg.c_str() + 2, 1, 256, opts.nJobs)) return bad("1 to 256", arg.c_str() + 2);
     } else if (arg == "--portrait") {
       opts.settings.m_bPortrait = 1;
     } else if (arg == "--settings") {
