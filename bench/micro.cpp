@@ -8,6 +8,7 @@
 #include <string>
 
 #include "img.h"
+#include "jpegtrial.h"
 #include "resize.h"
 
 namespace {
@@ -50,6 +51,31 @@ void BM_EncodeJpeg(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EncodeJpeg)->Unit(benchmark::kMillisecond);
+
+// One trial of the size search: quantise and entropy-code prepared coefficients.
+void BM_TrialEncode(benchmark::State& state) {
+  CImg img;
+  MakePicture(img, 1600, 1067);
+  CJpegTrialEncoder enc;
+  enc.Prepare(img.GetBits(), img.GetPitch(), img.GetWidth(), img.GetHeight());
+  std::vector<uint8_t> out;
+  std::string err;
+  for (auto _ : state) {
+    enc.Encode(80, out, err);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_TrialEncode)->Unit(benchmark::kMillisecond);
+
+void BM_TrialPrepare(benchmark::State& state) {
+  CImg img;
+  MakePicture(img, 1600, 1067);
+  for (auto _ : state) {
+    CJpegTrialEncoder enc;
+    enc.Prepare(img.GetBits(), img.GetPitch(), img.GetWidth(), img.GetHeight());
+  }
+}
+BENCHMARK(BM_TrialPrepare)->Unit(benchmark::kMillisecond);
 
 // The whole resize of one 3000 x 2000 JPEG into 1600 x 1200 under a limit.
 void BM_ResizeFileSizeSearch(benchmark::State& state) {

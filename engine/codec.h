@@ -33,6 +33,12 @@ class CJpegDecoder {
   // still at least nMinW x nMinH; otherwise at full size. Before Start().
   void ShrinkOnLoad(int nMinW, int nMinH);
 
+  // The size the decoder will put out with the chosen scale. Before Start().
+  void GetScaledSize(int& nWidth, int& nHeight);
+  // Chroma upsampling by replication instead of interpolation: faster, and
+  // invisible when a reduction by 2 or more follows. Before Start().
+  void UseFastUpsampling();
+
   // Begins decoding; the output size is known afterwards.
   bool Start();
   int GetOutputWidth() const;

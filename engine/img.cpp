@@ -121,6 +121,9 @@ int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(C
   const bool bPrefiltered = nInterpolation == INTERP_BICUBIC || nInterpolation == INTERP_BILINEAR;
   if (g_bShrinkOnLoad && out != src && bPrefiltered && out.cx * 2 <= src.cx && out.cy * 2 <= src.cy)
     dec.ShrinkOnLoad(out.cx * 2, out.cy * 2);
+  int nScaledW = 0, nScaledH = 0;
+  dec.GetScaledSize(nScaledW, nScaledH);
+  if (bPrefiltered && out.cx * 2 <= nScaledW && out.cy * 2 <= nScaledH) dec.UseFastUpsampling();
   if (!dec.Start()) {
     m_strError = dec.GetError();
     return -1;
@@ -146,11 +149,13 @@ int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(C
       return -1;
     }
     for (int y = 0; y < h; ++y) {
-      if (!dec.ReadRow(row.get())) {
+      uint8_t* dst = rs.GetRowBuffer();
+      if (!dst) dst = row.get();
+      if (!dec.ReadRow(dst)) {
         m_strError = dec.GetError();
         return -1;
       }
-      rs.PushRow(row.get());
+      rs.PushRow(dst);
     }
   }
   if (!dec.Finish()) {

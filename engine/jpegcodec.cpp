@@ -176,6 +176,15 @@ void CJpegDecoder::ShrinkOnLoad(int nMinW, int nMinH) {
   c.scale_denom = 1;
 }
 
+void CJpegDecoder::GetScaledSize(int& nWidth, int& nHeight) {
+  jpeg_decompress_struct& c = m_p->cinfo;
+  // The same rounding as jpeg_calc_output_dimensions: up.
+  nWidth = static_cast<int>((c.image_width * c.scale_num + c.scale_denom - 1) / c.scale_denom);
+  nHeight = static_cast<int>((c.image_height * c.scale_num + c.scale_denom - 1) / c.scale_denom);
+}
+
+void CJpegDecoder::UseFastUpsampling() { m_p->cinfo.do_fancy_upsampling = FALSE; }
+
 namespace {
 
 bool StartChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, bool& bCmyk, bool& bInverted) {

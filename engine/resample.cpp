@@ -123,64 +123,104 @@ bool BuildAxis(int nIn, int nOut, int nInterpolation, Axis& axis) {
   return true;
 }
 
-// The horizontal pass keeps kExtra fraction bits for the vertical one, so
-// rounding happens once, at the end.
+// The first pass keeps kExtra fraction bits for the second one, so rounding
+// happens once, at the end.
 constexpr int kExtra = 6;
 constexpr int kMid = 255 << kExtra;
 
+// Scales a first-pass sum (weights times 8-bit values) to the middle form.
 inline uint16_t ClampMid(int v) {
   v = (v + (1 << (kBits - kExtra - 1))) >> (kBits - kExtra);
   return static_cast<uint16_t>(v < 0 ? 0 : (v > kMid ? kMid : v));
 }
 
+// Scales a second-pass sum (weights times middle values) to 8 bits; the sum
+// starts at kRound.
+constexpr int kRound = 1 << (kBits + kExtra - 1);
 inline uint8_t Clamp8(int v) {
   v >>= kBits + kExtra;
   return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+// One row along x: 8-bit input to middle form, or middle form to 8 bits.
+template <typename Src, typename Dst>
+void HorizontalRow(const Axis& ax, int nOutW, const Src* src, Dst* dst) {
+  constexpr bool bFirst = sizeof(Src) == 1;
+  const int taps = ax.nTaps;
+  for (int i = 0; i < nOutW; ++i, dst += 3) {
+    const int16_t* w = &ax.w[static_cast<size_t>(i) * taps];
+    const Src* p = src + 3 * ax.start[i];
+    int b = bFirst ? 0 : kRound, g = b, r = b;
+    for (int k = 0, n = ax.count[i]; k < n; ++k, p += 3) {
+      b += w[k] * p[0];
+      g += w[k] * p[1];
+      r += w[k] * p[2];
+    }
+    if constexpr (bFirst) {
+      dst[0] = ClampMid(b);
+      dst[1] = ClampMid(g);
+      dst[2] = ClampMid(r);
+    } else {
+      dst[0] = Clamp8(b);
+      dst[1] = Clamp8(g);
+      dst[2] = Clamp8(r);
+    }
+  }
+}
+
 }  // namespace
 
+// Two orders of the passes: a reduction in height filters columns first (on
+// the few output rows the horizontal pass is then run), an enlargement
+// filters rows first. Either way only the rows the column filter spans are
+// kept, in a ring indexed by input row.
 struct CRowResampler::Impl {
   int nInW = 0, nInH = 0, nOutW = 0, nOutH = 0;
   Axis ax, ay;
+  bool bColumnsFirst = false;
   uint8_t* pOutTop = nullptr;
   ptrdiff_t nOutPitch = 0;
   int nNextIn = 0;    // next input row expected
   int nNextOut = 0;   // next output row to write
-  int nRing = 0;      // rows kept of the horizontal pass
-  std::vector<uint16_t> ring;
+  int nRing = 0;      // rows kept
+  size_t nRingRow = 0;                // values per kept row
+  std::vector<uint8_t> ring8;         // input rows (columns first)
+  std::vector<uint16_t> ring16;       // rows after the horizontal pass
   std::vector<int32_t> acc;
+  std::vector<uint16_t> mid;          // one row after the column pass
 
-  void Horizontal(const uint8_t* src, uint16_t* dst) const {
-    const int taps = ax.nTaps;
-    for (int i = 0; i < nOutW; ++i) {
-      const int16_t* w = &ax.w[static_cast<size_t>(i) * taps];
-      const uint8_t* s = src + 3 * ax.start[i];
-      int b = 0, g = 0, r = 0;
-      for (int k = 0, n = ax.count[i]; k < n; ++k, s += 3) {
-        b += w[k] * s[0];
-        g += w[k] * s[1];
-        r += w[k] * s[2];
-      }
-      dst[0] = ClampMid(b);
-      dst[1] = ClampMid(g);
-      dst[2] = ClampMid(r);
-      dst += 3;
-    }
-  }
-
-  void Vertical(int j) {
-    const size_t n = static_cast<size_t>(nOutW) * 3;
+  template <typename Src>
+  void Columns(int j, const Src* ring, int32_t init) {
     const int16_t* w = &ay.w[static_cast<size_t>(j) * ay.nTaps];
     int32_t* a = acc.data();
-    std::fill(a, a + n, 1 << (kBits + kExtra - 1));
+    const size_t n = nRingRow;
+    std::fill(a, a + n, init);
     for (int k = 0; k < ay.count[j]; ++k) {
-      const uint16_t* row = &ring[static_cast<size_t>((ay.start[j] + k) % nRing) * n];
+      const Src* row = ring + static_cast<size_t>((ay.start[j] + k) % nRing) * n;
       const int32_t wk = w[k];
       for (size_t x = 0; x < n; ++x) a[x] += wk * row[x];
     }
+  }
+
+  void Emit(int j) {
     uint8_t* out = pOutTop + j * nOutPitch;
-    for (size_t x = 0; x < n; ++x) out[x] = Clamp8(a[x]);
+    if (bColumnsFirst) {
+      Columns(j, ring8.data(), 0);
+      for (size_t x = 0; x < nRingRow; ++x) mid[x] = ClampMid(acc[x]);
+      HorizontalRow(ax, nOutW, mid.data(), out);
+    } else {
+      Columns(j, ring16.data(), kRound);
+      for (size_t x = 0; x < nRingRow; ++x) out[x] = Clamp8(acc[x]);
+    }
+  }
+
+  void Take(int y, const uint8_t* row) {
+    if (bColumnsFirst) {
+      uint8_t* slot = &ring8[static_cast<size_t>(y % nRing) * nRingRow];
+      if (slot != row) std::memcpy(slot, row, nRingRow);
+    } else {
+      HorizontalRow(ax, nOutW, row, &ring16[static_cast<size_t>(y % nRing) * nRingRow]);
+    }
   }
 };
 
@@ -205,9 +245,16 @@ bool CRowResampler::Init(int nInW, int nInH, int nOutW, int nOutH, int nInterpol
   int ring = 1;
   for (int j = 0; j < nOutH; ++j) ring = std::max(ring, p->ay.count[j]);
   p->nRing = ring;
+  p->bColumnsFirst = nOutH < nInH;
+  p->nRingRow = static_cast<size_t>(p->bColumnsFirst ? nInW : nOutW) * 3;
   try {
-    p->ring.resize(static_cast<size_t>(ring) * nOutW * 3);
-    p->acc.resize(static_cast<size_t>(nOutW) * 3);
+    if (p->bColumnsFirst) {
+      p->ring8.resize(static_cast<size_t>(ring) * p->nRingRow);
+      p->mid.resize(p->nRingRow);
+    } else {
+      p->ring16.resize(static_cast<size_t>(ring) * p->nRingRow);
+    }
+    p->acc.resize(p->nRingRow);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -219,15 +266,20 @@ bool CRowResampler::RowNeeded(int y) const {
   return m_p && m_p->nNextOut < m_p->nOutH && y >= m_p->ay.start[m_p->nNextOut];
 }
 
+uint8_t* CRowResampler::GetRowBuffer() {
+  Impl& d = *m_p;
+  if (!d.bColumnsFirst) return nullptr;
+  return &d.ring8[static_cast<size_t>(d.nNextIn % d.nRing) * d.nRingRow];
+}
+
 void CRowResampler::PushRow(const uint8_t* pRow) {
   Impl& d = *m_p;
   const int y = d.nNextIn++;
   if (y >= d.nInH || d.nNextOut >= d.nOutH) return;
   if (!RowNeeded(y)) return;
-  const size_t n = static_cast<size_t>(d.nOutW) * 3;
-  if (pRow) d.Horizontal(pRow, &d.ring[static_cast<size_t>(y % d.nRing) * n]);
+  if (pRow) d.Take(y, pRow);
   while (d.nNextOut < d.nOutH && d.ay.start[d.nNextOut] + d.ay.count[d.nNextOut] - 1 <= y) {
-    d.Vertical(d.nNextOut);
+    d.Emit(d.nNextOut);
     ++d.nNextOut;
   }
 }

@@ -26,6 +26,9 @@ class CRowResampler {
   // Whether input row y (the next one) contributes to any output row; a
   // caller may skip the pixels of a row that does not, but still pushes it.
   bool RowNeeded(int y) const;
+  // Where the next input row may be decoded in place (saving a copy), or
+  // nullptr; pass that pointer to PushRow afterwards.
+  uint8_t* GetRowBuffer();
   // Takes the next input row (nInW pixels, BGR) and writes every output row
   // that is complete with it. pRow may be nullptr for a row not needed.
   void PushRow(const uint8_t* pRow);

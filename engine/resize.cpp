@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "img.h"
+#include "jpegtrial.h"
 #include "newfile.h"
 #include "pathfuncs.h"
 
@@ -147,13 +148,19 @@ bool CResize::ResizeFile(const std::string& strSource) {
     // an encoding at 100) are answered from what was already measured. Only
     // fitting encodings are kept, as only one of those can be the result.
     const int64_t limit = static_cast<int64_t>(m_nFileSizeKB) * 1024;
+    CJpegTrialEncoder encoder;
+    if (!encoder.Prepare(img.GetBits(), img.GetPitch(), img.GetWidth(), img.GetHeight())) {
+      m_strError = "out of memory";
+      return false;
+    }
+    std::string strEncodeError;
     std::map<int, std::pair<int64_t, std::vector<uint8_t>>> trials;
     auto trial = [&](int nTrial) -> int64_t {
       const int q = nTrial > 100 ? 100 : nTrial;
       auto it = trials.find(q);
       if (it == trials.end()) {
         std::vector<uint8_t> data;
-        int64_t size = img.EncodeJpeg(q, data) ? static_cast<int64_t>(data.size()) : -1;
+        int64_t size = encoder.Encode(q, data, strEncodeError) ? static_cast<int64_t>(data.size()) : -1;
         if (size >= limit) data.clear();
         it = trials.emplace(q, std::make_pair(size, std::move(data))).first;
       }
@@ -165,7 +172,7 @@ bool CResize::ResizeFile(const std::string& strSource) {
         chosen = std::move(trials[nQuality].second);
         break;
       case SEARCH_FAILED:
-        m_strError = img.GetLastError().empty() ? "the encoding came out empty" : img.GetLastError();
+        m_strError = strEncodeError.empty() ? "the encoding came out empty" : strEncodeError;
         return false;
       default:
         m_strError = "even quality 1 is larger than " + std::to_string(m_nFileSizeKB) + " KB";
