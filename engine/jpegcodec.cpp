@@ -83,6 +83,7 @@ struct CJpegDecoder::Impl {
   bool bStarted = false;
   bool bCmyk = false;
   bool bInverted = false;
+  bool bDcOnly = false;
   FILE* pFile = nullptr;
   std::vector<uint8_t> cmykRow;
   std::string strError;
@@ -187,13 +188,45 @@ void CJpegDecoder::UseFastUpsampling() { m_p->cinfo.do_fancy_upsampling = FALSE;
 
 namespace {
 
-bool StartChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, bool& bCmyk, bool& bInverted) {
+// True when every component's DC coefficients are known to full precision.
+bool DcComplete(const jpeg_decompress_struct& cinfo) {
+  for (int c = 0; c < cinfo.num_components; ++c)
+    if (cinfo.coef_bits[c][0] != 0) return false;
+  return true;
+}
+
+bool StartChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, bool& bCmyk, bool& bInverted,
+                  bool& bDcOnly) {
   if (setjmp(err.jump)) return false;
   bCmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   // Adobe's CMYK files store the inks inverted (0 = full ink).
   bInverted = bCmyk && cinfo.saw_Adobe_marker;
   cinfo.out_color_space = bCmyk ? JCS_CMYK : JCS_EXT_BGR;
+  // At 1/8 each block becomes one pixel made from its DC coefficient alone.
+  // A progressive file sends the DC coefficients first, so its many AC scans
+  // (most of the decoding work) need not be read at all: the picture is
+  // taken as soon as the DC scans are complete.
+  bDcOnly = cinfo.progressive_mode && cinfo.scale_num * 8 == cinfo.scale_denom;
+  if (!bDcOnly) {
+    jpeg_start_decompress(&cinfo);
+    return true;
+  }
+  cinfo.buffered_image = TRUE;
+  cinfo.do_block_smoothing = FALSE;
   jpeg_start_decompress(&cinfo);
+  while (!DcComplete(cinfo)) {
+    const int r = jpeg_consume_input(&cinfo);
+    if (r == JPEG_REACHED_EOI) break;
+    if (r == JPEG_SUSPENDED) {
+      std::snprintf(err.szMessage, sizeof err.szMessage, "Premature end of JPEG file");
+      return false;
+    }
+  }
+  if (!DcComplete(cinfo)) {
+    std::snprintf(err.szMessage, sizeof err.szMessage, "JPEG ends before its DC scans");
+    return false;
+  }
+  jpeg_start_output(&cinfo, cinfo.input_scan_number);
   return true;
 }
 
@@ -209,9 +242,15 @@ bool ReadChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, uint8_t* pRow) {
   return true;
 }
 
-bool FinishChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err) {
+bool FinishChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, bool bDcOnly) {
   if (setjmp(err.jump)) return false;
-  jpeg_finish_decompress(&cinfo);
+  if (bDcOnly) {
+    // The rest of the file is not needed.
+    jpeg_finish_output(&cinfo);
+    jpeg_abort_decompress(&cinfo);
+  } else {
+    jpeg_finish_decompress(&cinfo);
+  }
   return true;
 }
 
@@ -219,7 +258,7 @@ bool FinishChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err) {
 
 bool CJpegDecoder::Start() {
   Impl& d = *m_p;
-  if (!StartChecked(d.cinfo, d.err, d.bCmyk, d.bInverted)) return d.Fail();
+  if (!StartChecked(d.cinfo, d.err, d.bCmyk, d.bInverted, d.bDcOnly)) return d.Fail();
   d.bStarted = true;
   if (d.bCmyk) {
     try {
@@ -259,7 +298,7 @@ bool CJpegDecoder::ReadRow(uint8_t* pRow) {
 
 bool CJpegDecoder::Finish() {
   Impl& d = *m_p;
-  return FinishChecked(d.cinfo, d.err) || d.Fail();
+  return FinishChecked(d.cinfo, d.err, d.bDcOnly) || d.Fail();
 }
 
 const std::string& CJpegDecoder::GetError() const { return m_p->strError; }

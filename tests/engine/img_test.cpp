@@ -87,6 +87,28 @@ TEST(ImgLoadFile, ShrinkOnLoadLooksLikeTheFullDecode) {
   EXPECT_LT(MeanAbsDiff(fast, slow), 2.0);
 }
 
+TEST(ImgLoadFile, ProgressiveThumbnailsReadOnlyTheDcScansAndStillLookRight) {
+  TempDir dir;
+  CImg src;
+  MakePhotoLike(src, 1024, 768, 5);
+  WriteJpeg(src, dir / "base.jpg", 92);
+  ASSERT_TRUE(RunCommand("convert '" + dir / "base.jpg" + "' -interlace Plane -quality 92 '" +
+                         dir / "prog.jpg" + "'"));
+  CImg thumb, reference;
+  CSize box(96, 96), full(0, 0);
+  ASSERT_EQ(thumb.LoadFile(dir / "prog.jpg", box, true), 0) << thumb.GetLastError();
+  EXPECT_EQ(box, CSize(1024, 768));
+  ASSERT_EQ(reference.LoadFile(dir / "prog.jpg", full, false), 0);
+  ASSERT_TRUE(reference.Resample(CSize(96, 72), INTERP_BICUBIC));
+  EXPECT_LT(MeanAbsDiff(thumb, reference), 2.0);
+  // Cut inside the DC scans, the file still fails.
+  const std::string bytes = ReadWholeFile(dir / "prog.jpg");
+  dir.WriteFile("cut.jpg", bytes.substr(0, 700));
+  CImg cut;
+  CSize again(96, 96);
+  EXPECT_EQ(cut.LoadFile(dir / "cut.jpg", again, true), -1);
+}
+
 TEST(ImgLoadFile, GreyscaleAndCmykDecodeToTheirColours) {
   TempDir dir;
   ASSERT_TRUE(RunCommand("convert -size 16x16 'xc:gray(40%)' -colorspace Gray -type Grayscale '" +

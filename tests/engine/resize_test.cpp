@@ -9,6 +9,7 @@
 
 #include "img.h"
 #include "imgfixtures.h"
+#include "jpegtrial.h"
 #include "pathfuncs.h"
 #include "tempdir.h"
 
@@ -56,6 +57,30 @@ TEST(SizeSearch, TrialSequences) {
       EXPECT_EQ(q, c.nQuality);
     }
     EXPECT_EQ(trials, c.trials);
+  }
+}
+
+TEST(JpegTrialEncoder, EncodingsDecodeToThePictureAndShrinkWithQuality) {
+  CImg img;
+  MakePhotoLike(img, 203, 117, 4);  // not a whole number of MCUs either way
+  CJpegTrialEncoder enc;
+  ASSERT_TRUE(enc.Prepare(img.GetBits(), img.GetPitch(), img.GetWidth(), img.GetHeight()));
+  size_t previous = 0;
+  for (int q : {100, 90, 60, 20, 1}) {
+    std::vector<uint8_t> data;
+    std::string err;
+    ASSERT_TRUE(enc.Encode(q, data, err)) << err;
+    if (previous) {
+      EXPECT_LT(data.size(), previous) << q;
+    }
+    previous = data.size();
+    CImg back;
+    ASSERT_EQ(back.LoadFromMemory(data.data(), data.size()), 0);
+    ASSERT_EQ(back.GetWidth(), 203);
+    ASSERT_EQ(back.GetHeight(), 117);
+    if (q >= 90) {
+      EXPECT_LT(MeanAbsDiff(back, img), 6.0) << q;
+    }
   }
 }
 
