@@ -29,9 +29,10 @@ class CJpegDecoder {
   int GetWidth() const;
   int GetHeight() const;
 
-  // Decodes at 1/2, 1/4 or 1/8 of the size (DCT scaling) when the result is
-  // still at least nMinW x nMinH; otherwise at full size. Before Start().
-  void ShrinkOnLoad(int nMinW, int nMinH);
+  // Decodes at 1/2, 1/4 or 1/8 of the size (DCT scaling), the smallest that
+  // leaves 2, 3 or 4 times the target size; otherwise at full size. Before
+  // Start().
+  void ShrinkOnLoad(int nTargetW, int nTargetH);
 
   // The size the decoder will put out with the chosen scale. Before Start().
   void GetScaledSize(int& nWidth, int& nHeight);

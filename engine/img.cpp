@@ -116,11 +116,12 @@ int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(C
     return -1;
   }
   // Shrink-on-load leaves at least twice the target for the resampler, so the
-  // kernel still sees the detail it filters; point sampling and the plain
-  // mode would change their look, so they always get the full picture.
+  // kernel still sees the detail it filters (CJpegDecoder::ShrinkOnLoad);
+  // point sampling and the plain mode would change their look, so they
+  // always get the full picture.
   const bool bPrefiltered = nInterpolation == INTERP_BICUBIC || nInterpolation == INTERP_BILINEAR;
   if (g_bShrinkOnLoad && out != src && bPrefiltered && out.cx * 2 <= src.cx && out.cy * 2 <= src.cy)
-    dec.ShrinkOnLoad(out.cx * 2, out.cy * 2);
+    dec.ShrinkOnLoad(out.cx, out.cy);
   int nScaledW = 0, nScaledH = 0;
   dec.GetScaledSize(nScaledW, nScaledH);
   if (bPrefiltered && out.cx * 2 <= nScaledW && out.cy * 2 <= nScaledH) dec.UseFastUpsampling();

@@ -90,7 +90,8 @@ class CImg {
   // Decodes a JPEG file and scales it while decoding: fnTarget receives the
   // picture's size in the file and answers the buffer's size. The prefiltered
   // modes decode at 1/2, 1/4 or 1/8 (DCT scaling) when that still leaves
-  // twice the target. 0 / -1 as LoadFile; sizeSource gets the file's size.
+  // 2, 3 or 4 times the target. 0 / -1 as LoadFile; sizeSource gets the
+  // file's size.
   int LoadFileScaled(const std::string& strPath, const std::function<CSize(CSize)>& fnTarget,
                      int nInterpolation, CSize& sizeSource);
   // Decodes a JPEG or BMP held in memory: 0 / -1 as above.

@@ -161,15 +161,24 @@ bool CJpegDecoder::OpenMemory(const uint8_t* pData, size_t cbData, uint64_t nMax
 int CJpegDecoder::GetWidth() const { return static_cast<int>(m_p->cinfo.image_width); }
 int CJpegDecoder::GetHeight() const { return static_cast<int>(m_p->cinfo.image_height); }
 
-void CJpegDecoder::ShrinkOnLoad(int nMinW, int nMinH) {
+void CJpegDecoder::ShrinkOnLoad(int nTargetW, int nTargetH) {
   jpeg_decompress_struct& c = m_p->cinfo;
-  // Only 1/2, 1/4 and 1/8 pay: other DCT scales decode no faster than full size.
-  for (unsigned denom = 8; denom >= 2; denom /= 2) {
-    const long w = (static_cast<long>(c.image_width) + denom - 1) / denom;
-    const long h = (static_cast<long>(c.image_height) + denom - 1) / denom;
-    if (w >= nMinW && h >= nMinH) {
+  // Only 1/2, 1/4 and 1/8 pay: other DCT scales decode no faster than full
+  // size. The reduced inverse DCTs blur a little, and the more the smaller
+  // the scale, so each keeps a margin over the target for the resampler: at
+  // least twice it at 1/2, three times at 1/4 and four times at 1/8 (with
+  // twice at every scale, some photos fell below SSIM 0.995 against the
+  // full decode; see bench/run.sh).
+  static const struct {
+    unsigned denom;
+    double margin;
+  } kScales[] = {{8, 4.0}, {4, 3.0}, {2, 2.0}};
+  for (const auto& s : kScales) {
+    const long w = (static_cast<long>(c.image_width) + s.denom - 1) / s.denom;
+    const long h = (static_cast<long>(c.image_height) + s.denom - 1) / s.denom;
+    if (w >= nTargetW * s.margin && h >= nTargetH * s.margin) {
       c.scale_num = 1;
-      c.scale_denom = denom;
+      c.scale_denom = s.denom;
       return;
     }
   }
