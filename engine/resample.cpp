@@ -168,6 +168,31 @@ void HorizontalRow(const Axis& ax, int nOutW, const Src* src, Dst* dst) {
   }
 }
 
+// The column filter's inner loops, built for AVX2 as well as the baseline
+// instruction set; the loader picks the one the processor runs.
+template <typename Src>
+inline void AccumulateRowT(int32_t* a, const Src* row, int32_t w, size_t n) {
+  for (size_t x = 0; x < n; ++x) a[x] += w * row[x];
+}
+__attribute__((target_clones("avx2", "default"))) void AccumulateRow(int32_t* a,
+                                                                      const uint8_t* row,
+                                                                      int32_t w, size_t n) {
+  AccumulateRowT(a, row, w, n);
+}
+__attribute__((target_clones("avx2", "default"))) void AccumulateRow(int32_t* a,
+                                                                      const uint16_t* row,
+                                                                      int32_t w, size_t n) {
+  AccumulateRowT(a, row, w, n);
+}
+__attribute__((target_clones("avx2", "default"))) void StoreMid(const int32_t* a, uint16_t* out,
+                                                                 size_t n) {
+  for (size_t x = 0; x < n; ++x) out[x] = ClampMid(a[x]);
+}
+__attribute__((target_clones("avx2", "default"))) void Store8(const int32_t* a, uint8_t* out,
+                                                               size_t n) {
+  for (size_t x = 0; x < n; ++x) out[x] = Clamp8(a[x]);
+}
+
 }  // namespace
 
 // Two orders of the passes: a reduction in height filters columns first (on
@@ -196,9 +221,7 @@ struct CRowResampler::Impl {
     const size_t n = nRingRow;
     std::fill(a, a + n, init);
     for (int k = 0; k < ay.count[j]; ++k) {
-      const Src* row = ring + static_cast<size_t>((ay.start[j] + k) % nRing) * n;
-      const int32_t wk = w[k];
-      for (size_t x = 0; x < n; ++x) a[x] += wk * row[x];
+      AccumulateRow(a, ring + static_cast<size_t>((ay.start[j] + k) % nRing) * n, w[k], n);
     }
   }
 
@@ -206,11 +229,11 @@ struct CRowResampler::Impl {
     uint8_t* out = pOutTop + j * nOutPitch;
     if (bColumnsFirst) {
       Columns(j, ring8.data(), 0);
-      for (size_t x = 0; x < nRingRow; ++x) mid[x] = ClampMid(acc[x]);
+      StoreMid(acc.data(), mid.data(), nRingRow);
       HorizontalRow(ax, nOutW, mid.data(), out);
     } else {
       Columns(j, ring16.data(), kRound);
-      for (size_t x = 0; x < nRingRow; ++x) out[x] = Clamp8(acc[x]);
+      Store8(acc.data(), out, nRingRow);
     }
   }
 
