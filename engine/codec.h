@@ -6,11 +6,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CImg;
+struct jpeg_compress_struct;
+
+// Runs a libjpeg compression into memory: fnCompress receives the object
+// with its error handling and memory destination set and does the rest, up
+// to jpeg_finish_compress. A libjpeg error jumps out of it (so it must own
+// nothing that needs destroying) and gives false with the message.
+bool CompressToMemory(const std::function<void(jpeg_compress_struct&)>& fnCompress,
+                      std::vector<uint8_t>& out, std::string& strError);
 
 class CJpegDecoder {
  public:

@@ -321,43 +321,23 @@ struct EncodeState {
   unsigned long cbOut = 0;
 };
 
-bool EncodeChecked(EncodeState& s, const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeight,
-                   int nQuality) {
+bool RunCompress(EncodeState& s, const std::function<void(jpeg_compress_struct&)>& fnCompress) {
   if (setjmp(s.err.jump)) return false;
   jpeg_mem_dest(&s.cinfo, &s.pOut, &s.cbOut);
-  s.cinfo.image_width = static_cast<JDIMENSION>(nWidth);
-  s.cinfo.image_height = static_cast<JDIMENSION>(nHeight);
-  s.cinfo.input_components = 3;
-  s.cinfo.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&s.cinfo);
-  jpeg_set_quality(&s.cinfo, nQuality, TRUE);
-  s.cinfo.optimize_coding = TRUE;
-  jpeg_start_compress(&s.cinfo, TRUE);
-  while (s.cinfo.next_scanline < s.cinfo.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(pTop + static_cast<ptrdiff_t>(s.cinfo.next_scanline) * nPitch);
-    jpeg_write_scanlines(&s.cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&s.cinfo);
+  fnCompress(s.cinfo);
   return true;
 }
 
 }  // namespace
 
-bool EncodeJpegBGR(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeight, int nQuality,
-                   std::vector<uint8_t>& out, std::string& strError) {
-  if (!pTop || nWidth <= 0 || nHeight <= 0 || nWidth > JPEG_MAX_DIMENSION ||
-      nHeight > JPEG_MAX_DIMENSION) {
-    strError = "nothing to encode";
-    return false;
-  }
-  if (nQuality < 1) nQuality = 1;
-  if (nQuality > 100) nQuality = 100;
+bool CompressToMemory(const std::function<void(jpeg_compress_struct&)>& fnCompress,
+                      std::vector<uint8_t>& out, std::string& strError) {
   EncodeState s;
   std::memset(&s.cinfo, 0, sizeof s.cinfo);
   InitErrors(s.err);
   s.cinfo.err = &s.err.pub;
   jpeg_create_compress(&s.cinfo);
-  bool ok = EncodeChecked(s, pTop, nPitch, nWidth, nHeight, nQuality);
+  bool ok = RunCompress(s, fnCompress);
   if (ok) {
     try {
       out.assign(s.pOut, s.pOut + s.cbOut);
@@ -370,4 +350,32 @@ bool EncodeJpegBGR(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeigh
   jpeg_destroy_compress(&s.cinfo);
   std::free(s.pOut);
   return ok;
+}
+
+bool EncodeJpegBGR(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeight, int nQuality,
+                   std::vector<uint8_t>& out, std::string& strError) {
+  if (!pTop || nWidth <= 0 || nHeight <= 0 || nWidth > JPEG_MAX_DIMENSION ||
+      nHeight > JPEG_MAX_DIMENSION) {
+    strError = "nothing to encode";
+    return false;
+  }
+  if (nQuality < 1) nQuality = 1;
+  if (nQuality > 100) nQuality = 100;
+  return CompressToMemory(
+      [&](jpeg_compress_struct& c) {
+        c.image_width = static_cast<JDIMENSION>(nWidth);
+        c.image_height = static_cast<JDIMENSION>(nHeight);
+        c.input_components = 3;
+        c.in_color_space = JCS_EXT_BGR;
+        jpeg_set_defaults(&c);
+        jpeg_set_quality(&c, nQuality, TRUE);
+        c.optimize_coding = TRUE;
+        jpeg_start_compress(&c, TRUE);
+        while (c.next_scanline < c.image_height) {
+          JSAMPROW row = const_cast<uint8_t*>(pTop + static_cast<ptrdiff_t>(c.next_scanline) * nPitch);
+          jpeg_write_scanlines(&c, &row, 1);
+        }
+        jpeg_finish_compress(&c);
+      },
+      out, strError);
 }

@@ -5,30 +5,16 @@
 // them (jpeg_write_coefficients, optimised Huffman tables).
 #include "jpegtrial.h"
 
-#include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include <jpeglib.h>
 
+#include "codec.h"
+
 namespace {
-
-struct TrialError {
-  jpeg_error_mgr pub;
-  jmp_buf jump;
-  char szMessage[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void TrialErrorExit(j_common_ptr cinfo) {
-  TrialError* err = reinterpret_cast<TrialError*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->szMessage);
-  std::longjmp(err->jump, 1);
-}
-
-void TrialOutput(j_common_ptr) {}
 
 // The AAN forward DCT of libjpeg's jfdctflt.c on the eight columns of a
 // block at once (the inner loops run across columns, so they vectorise).
@@ -173,49 +159,34 @@ bool CJpegTrialEncoder::Prepare(const uint8_t* pTop, ptrdiff_t nPitch, int nWidt
   return true;
 }
 
-namespace {
-
-struct TrialState {
-  jpeg_compress_struct cinfo;
-  TrialError err;
-  unsigned char* pOut = nullptr;
-  unsigned long cbOut = 0;
-};
-
-}  // namespace
-
-bool CJpegTrialEncoder::EncodeChecked(void* pState, int nQuality) const {
-  TrialState& s = *static_cast<TrialState*>(pState);
-  if (setjmp(s.err.jump)) return false;
-  jpeg_mem_dest(&s.cinfo, &s.pOut, &s.cbOut);
-  s.cinfo.image_width = static_cast<JDIMENSION>(m_nWidth);
-  s.cinfo.image_height = static_cast<JDIMENSION>(m_nHeight);
-  s.cinfo.input_components = 3;
-  s.cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&s.cinfo);  // YCbCr, 2x2 luma, 1x1 chroma
-  jpeg_set_quality(&s.cinfo, nQuality, TRUE);
-  s.cinfo.optimize_coding = TRUE;
+void CJpegTrialEncoder::Quantise(jpeg_compress_struct& c, int nQuality) const {
+  c.image_width = static_cast<JDIMENSION>(m_nWidth);
+  c.image_height = static_cast<JDIMENSION>(m_nHeight);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);  // YCbCr, 2x2 luma, 1x1 chroma
+  jpeg_set_quality(&c, nQuality, TRUE);
+  c.optimize_coding = TRUE;
 
   jvirt_barray_ptr arrays[3];
-  for (int c = 0; c < 3; ++c) {
-    const jpeg_component_info& comp = s.cinfo.comp_info[c];
-    arrays[c] = (*s.cinfo.mem->request_virt_barray)(
-        reinterpret_cast<j_common_ptr>(&s.cinfo), JPOOL_IMAGE, TRUE,
-        static_cast<JDIMENSION>(m_comp[c].nBlocksW), static_cast<JDIMENSION>(m_comp[c].nBlocksH),
-        static_cast<JDIMENSION>(comp.v_samp_factor));
+  for (int ci = 0; ci < 3; ++ci) {
+    arrays[ci] = (*c.mem->request_virt_barray)(
+        reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, TRUE,
+        static_cast<JDIMENSION>(m_comp[ci].nBlocksW), static_cast<JDIMENSION>(m_comp[ci].nBlocksH),
+        static_cast<JDIMENSION>(c.comp_info[ci].v_samp_factor));
   }
-  jpeg_write_coefficients(&s.cinfo, arrays);
-  for (int c = 0; c < 3; ++c) {
-    const jpeg_component_info& comp = s.cinfo.comp_info[c];
-    const JQUANT_TBL* q = s.cinfo.quant_tbl_ptrs[comp.quant_tbl_no];
+  jpeg_write_coefficients(&c, arrays);
+  for (int ci = 0; ci < 3; ++ci) {
+    const jpeg_component_info& comp = c.comp_info[ci];
+    const JQUANT_TBL* q = c.quant_tbl_ptrs[comp.quant_tbl_no];
     float divisor[64];
     for (int i = 0; i < 64; ++i)
       divisor[i] = static_cast<float>(
           1.0 / (q->quantval[i] * kAanScale[i / 8] * kAanScale[i % 8] * 8.0));
-    const Component& src = m_comp[c];
+    const Component& src = m_comp[ci];
     for (int by = 0; by < src.nBlocksH; by += comp.v_samp_factor) {
-      JBLOCKARRAY rows = (*s.cinfo.mem->access_virt_barray)(
-          reinterpret_cast<j_common_ptr>(&s.cinfo), arrays[c], static_cast<JDIMENSION>(by),
+      JBLOCKARRAY rows = (*c.mem->access_virt_barray)(
+          reinterpret_cast<j_common_ptr>(&c), arrays[ci], static_cast<JDIMENSION>(by),
           static_cast<JDIMENSION>(comp.v_samp_factor), TRUE);
       for (int r = 0; r < comp.v_samp_factor && by + r < src.nBlocksH; ++r) {
         for (int bx = 0; bx < src.nBlocksW; ++bx) {
@@ -228,8 +199,7 @@ bool CJpegTrialEncoder::EncodeChecked(void* pState, int nQuality) const {
       }
     }
   }
-  jpeg_finish_compress(&s.cinfo);
-  return true;
+  jpeg_finish_compress(&c);
 }
 
 bool CJpegTrialEncoder::Encode(int nQuality, std::vector<uint8_t>& out, std::string& strError) const {
@@ -239,25 +209,5 @@ bool CJpegTrialEncoder::Encode(int nQuality, std::vector<uint8_t>& out, std::str
   }
   if (nQuality < 1) nQuality = 1;
   if (nQuality > 100) nQuality = 100;
-  TrialState s;
-  std::memset(&s.cinfo, 0, sizeof s.cinfo);
-  jpeg_std_error(&s.err.pub);
-  s.err.pub.error_exit = TrialErrorExit;
-  s.err.pub.output_message = TrialOutput;
-  s.err.szMessage[0] = '\0';
-  s.cinfo.err = &s.err.pub;
-  jpeg_create_compress(&s.cinfo);
-  bool ok = EncodeChecked(&s, nQuality);
-  if (ok) {
-    try {
-      out.assign(s.pOut, s.pOut + s.cbOut);
-    } catch (const std::bad_alloc&) {
-      std::snprintf(s.err.szMessage, sizeof s.err.szMessage, "out of memory");
-      ok = false;
-    }
-  }
-  if (!ok) strError = s.err.szMessage[0] ? s.err.szMessage : "JPEG encoding failed";
-  jpeg_destroy_compress(&s.cinfo);
-  std::free(s.pOut);
-  return ok;
+  return CompressToMemory([&](jpeg_compress_struct& c) { Quantise(c, nQuality); }, out, strError);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct jpeg_compress_struct;
+
 class CJpegTrialEncoder {
  public:
   CJpegTrialEncoder();
@@ -28,7 +30,9 @@ class CJpegTrialEncoder {
     int nBlocksH = 0;
     std::vector<float> coef;  // 64 per block, natural order, rows of blocks
   };
-  bool EncodeChecked(void* pState, int nQuality) const;
+  // Sets up the compression, quantises the coefficients for nQuality and
+  // lets libjpeg write them.
+  void Quantise(jpeg_compress_struct& c, int nQuality) const;
 
   int m_nWidth = 0;
   int m_nHeight = 0;
