@@ -9,7 +9,11 @@
 # shrink-on-load against the full decode, and the micro-benchmarks.
 #
 # Usage: bash bench/run.sh [CORPUS_DIR]   (default: build/bench-corpus)
-#   SNAPFIT_BENCH_QUICK=1 skips the SSIM columns and the micro-benchmarks.
+#   SNAPFIT_BENCH_REPEAT=N   runs every timing N times and keeps the fastest
+#                            (default 2; the machine is shared, so single
+#                            timings carry other people's load)
+#   SNAPFIT_BENCH_QUICK=1    skips the SSIM columns and the micro-benchmarks
+#   SNAPFIT_BENCH_NOCORPUS=1 takes CORPUS_DIR as it is (no download check)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -90,13 +94,17 @@ measure() {
   local sc=$1 tool=$2 procs=$3 fn=$4
   shift 4
   local out=$WORK/$sc/$procs/$tool
-  rm -rf "$out"
-  mkdir -p "$out"
-  local t0 t1
-  t0=$(now)
-  "$fn" "$out" "$procs" "$@"
-  t1=$(now)
-  TIME[$sc,$tool,$procs]=$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.2f", b-a}')
+  local t0 t1 t best=""
+  for ((run = 0; run < ${SNAPFIT_BENCH_REPEAT:-2}; run++)); do
+    rm -rf "$out"
+    mkdir -p "$out"
+    t0=$(now)
+    "$fn" "$out" "$procs" "$@"
+    t1=$(now)
+    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.2f", b-a}')
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN{exit !(a < b)}'; then best=$t; fi
+  done
+  TIME[$sc,$tool,$procs]=$best
   KB[$sc,$tool,$procs]=$(du -sk --apparent-size "$out" | cut -f1)
 }
 
@@ -264,7 +272,7 @@ done <<<"$big"
 if [ "${SNAPFIT_BENCH_QUICK:-0}" != 1 ]; then
   echo
   echo "== resampler quality bar: SSIM against Lanczos-3, quality 100 (luma)"
-  for size in 1600x1200 640x480; do
+  for size in 1600x1200 640x480 96x96; do
     rm -rf "$WORK/q"
     mkdir -p "$WORK/q/ours" "$WORK/q/magick" "$WORK/q/full"
     "$BIN/quillmon-batch" --size "$size" --rotate off --quality 100 -o "$WORK/q/ours" "${FILES[@]}" >/dev/null

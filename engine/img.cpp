@@ -18,13 +18,13 @@ namespace {
 std::atomic<uint64_t> g_nMaxPixels{100'000'000};
 std::atomic<bool> g_bShrinkOnLoad{true};
 
-// The engine's encoders, in the order FindEncoderClsid walks them.
+// The engine's encoders, in the order FindEncoderClsid walks them: JPEG is
+// the only format the engine writes.
 struct CodecEntry {
   const char* pszMime;
   CLSID clsid;
 };
 const CodecEntry kEncoders[] = {
-    {"image/bmp", {0x557cf400, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}}},
     {"image/jpeg", {0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}}},
 };
 

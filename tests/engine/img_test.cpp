@@ -321,12 +321,12 @@ TEST(ImgSaveJpeg, WritesReadableFilesAndReportsAMissingFolder) {
 
 TEST(FindEncoderClsid, ExactCaseSensitiveMimeMatch) {
   CLSID jpeg{}, other{};
-  EXPECT_GE(FindEncoderClsid("image/jpeg", &jpeg), 0);
-  EXPECT_EQ(FindEncoderClsid("IMAGE/JPEG", &other), -1);
-  EXPECT_EQ(FindEncoderClsid("image/jpe", &other), -1);
-  EXPECT_EQ(FindEncoderClsid("image/gif", &other), -1);
-  EXPECT_GE(FindEncoderClsid("image/bmp", &other), 0);
-  EXPECT_FALSE(jpeg == other);
+  EXPECT_EQ(FindEncoderClsid("image/jpeg", &jpeg), 0);
+  const CLSID expected = {0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+  EXPECT_TRUE(jpeg == expected);
+  for (const char* mime : {"IMAGE/JPEG", "image/Jpeg", "image/jpe", "image/jpeg ", "image/gif", ""})
+    EXPECT_EQ(FindEncoderClsid(mime, &other), -1) << mime;
+  EXPECT_EQ(FindEncoderClsid(nullptr, &other), -1);
 }
 
 // --- The program's embedded BMP pictures ---
