@@ -1,6 +1,15 @@
 #include "resize.h"
 
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <utility>
+#include <vector>
+
+#include "img.h"
+#include "jpegtrial.h"
+#include "newfile.h"
+#include "pathfuncs.h"
 
 void CResize::CopySettingsFrom(const CResize& other) {
   m_nWidth = other.m_nWidth;
@@ -52,4 +61,126 @@ int CResize::ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const 
     OutscribeSize(size, nTargetW, nTargetH);
   sizeOut = size;
   return nRotation;
+}
+
+int SearchQualityForSize(int nLimitKB, const std::function<int64_t(int nTrial)>& fnTrial,
+                         int& nQuality) {
+  const int64_t limit = static_cast<int64_t>(nLimitKB) * 1024;
+  int q = 100;
+  int step = 33;
+  for (;;) {
+    bool bFitted = false;
+    while (q > 0) {
+      const int64_t size = fnTrial(q);
+      if (size <= 0) return SEARCH_FAILED;
+      if (size < limit) {
+        if (step == 1) {
+          nQuality = q > 100 ? 100 : q;
+          return SEARCH_FOUND;
+        }
+        q += step;
+        bFitted = true;
+        break;
+      }
+      q -= step;
+    }
+    if (!bFitted) q += step;
+    step /= 2;
+    if (step == 0) return SEARCH_EXHAUSTED;
+  }
+}
+
+namespace {
+
+// Writes the encoding to a new temporary file; a name taken in the meantime
+// is replaced by a fresh one, so nothing is ever overwritten.
+bool WriteTempFile(std::string& strPath, const std::vector<uint8_t>& data, std::string& strError) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (attempt > 0) MakeTempFileName(strPath, ".jpg");
+    const int err = WriteNewFile(strPath, data.data(), data.size());
+    if (err == 0) return true;
+    if (err != EEXIST) {
+      strError = "cannot write " + strPath + ": " + std::strerror(err);
+      return false;
+    }
+  }
+  strError = "cannot create a temporary file";
+  return false;
+}
+
+}  // namespace
+
+bool CResize::ResizeFile(const std::string& strSource) {
+  m_strError.clear();
+  m_nQualityUsed = 0;
+  m_sizeOutput = CSize();
+
+  // Decoding and scaling are one pass: the decoder hands its rows to the
+  // resampler (shrinking on load where that leaves twice the target), and the
+  // turn, when due, is applied to the small result.
+  int nRotation = ROTATE_OFF;
+  auto target = [&](CSize src) {
+    CSize out;
+    nRotation = ComputeTarget(src.cx, src.cy, out);
+    return nRotation != ROTATE_OFF ? CSize(out.cy, out.cx) : out;
+  };
+  CImg img;
+  CSize sizeSource;
+  if (img.LoadFileScaled(strSource, target, m_nInterpolation, sizeSource) != 0) {
+    m_strError = img.GetLastError();
+    return false;
+  }
+  if (nRotation != ROTATE_OFF && !img.Rotate90(nRotation == ROTATE_CLOCKWISE ? 0 : 1)) {
+    m_strError = "out of memory";
+    return false;
+  }
+
+  MakeTempFileName(m_strOutputFile, ".jpg");
+  std::vector<uint8_t> chosen;
+  int nQuality = m_nQuality;
+  if (m_nFileSizeKB == 0) {
+    if (!img.EncodeJpeg(nQuality, chosen) || chosen.empty()) {
+      m_strError = img.GetLastError();
+      return false;
+    }
+  } else {
+    // Trials encode into memory; repeated qualities (every trial above 100 is
+    // an encoding at 100) are answered from what was already measured. Only
+    // fitting encodings are kept, as only one of those can be the result.
+    const int64_t limit = static_cast<int64_t>(m_nFileSizeKB) * 1024;
+    CJpegTrialEncoder encoder;
+    if (!encoder.Prepare(img.GetBits(), img.GetPitch(), img.GetWidth(), img.GetHeight())) {
+      m_strError = "out of memory";
+      return false;
+    }
+    std::string strEncodeError;
+    std::map<int, std::pair<int64_t, std::vector<uint8_t>>> trials;
+    auto trial = [&](int nTrial) -> int64_t {
+      const int q = nTrial > 100 ? 100 : nTrial;
+      auto it = trials.find(q);
+      if (it == trials.end()) {
+        std::vector<uint8_t> data;
+        int64_t size = encoder.Encode(q, data, strEncodeError) ? static_cast<int64_t>(data.size()) : -1;
+        if (size >= limit) data.clear();
+        it = trials.emplace(q, std::make_pair(size, std::move(data))).first;
+      }
+      if (m_fnTrialObserver) m_fnTrialObserver(nTrial, it->second.first);
+      return it->second.first;
+    };
+    switch (SearchQualityForSize(m_nFileSizeKB, trial, nQuality)) {
+      case SEARCH_FOUND:
+        chosen = std::move(trials[nQuality].second);
+        break;
+      case SEARCH_FAILED:
+        m_strError = strEncodeError.empty() ? "the encoding came out empty" : strEncodeError;
+        return false;
+      default:
+        m_strError = "even quality 1 is larger than " + std::to_string(m_nFileSizeKB) + " KB";
+        return false;
+    }
+  }
+  if (!WriteTempFile(m_strOutputFile, chosen, m_strError)) return false;
+  m_nQualityUsed = nQuality < 1 ? 1 : (nQuality > 100 ? 100 : nQuality);
+  m_sizeOutput = CSize(img.GetWidth(), img.GetHeight());
+  return true;
 }

@@ -2,6 +2,8 @@
 // path of the temporary file the record's last resize wrote.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "geometry.h"
@@ -25,6 +27,22 @@ enum {
   ROTATE_COUNTERCLOCKWISE = 2,
 };
 
+// Outcomes of the size search.
+enum {
+  SEARCH_FOUND = 0,      // a fitting quality was found
+  SEARCH_FAILED = 1,     // an encoding failed or came out empty
+  SEARCH_EXHAUSTED = 2,  // not even quality 1 fits
+};
+
+// The search for the highest JPEG quality whose encoding is smaller than
+// nLimitKB * 1024 bytes: passes with steps 33, 16, 8, 4, 2, 1 from quality
+// 100. fnTrial(t) encodes at quality min(t, 100) (t exceeds 100 after 100
+// fitted) and answers the size in bytes, or -1 when the encoding failed.
+// On SEARCH_FOUND nQuality is the found quality, which is also the quality of
+// the last trial.
+int SearchQualityForSize(int nLimitKB, const std::function<int64_t(int nTrial)>& fnTrial,
+                         int& nQuality);
+
 class CResize {
  public:
   CResize() = default;
@@ -43,6 +61,14 @@ class CResize {
   // ROTATE_COUNTERCLOCKWISE is returned) and the output size.
   int ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const;
 
+  // Resizes one JPEG into a new temporary JPEG (path left in
+  // m_strOutputFile): decode, turn, scale, encode at m_nQuality or, with a
+  // size limit, at the highest quality that stays under it. True when the
+  // file exists and meets the settings; after false no file of this call
+  // remains, m_strOutputFile is unchanged when the source could not be
+  // decoded or scaled, and m_strError says why.
+  bool ResizeFile(const std::string& strSource);
+
   int m_nWidth = 320;
   int m_nHeight = 240;
   int m_bPortrait = 0;
@@ -52,4 +78,12 @@ class CResize {
   int m_nInterpolation = INTERP_BICUBIC;
   int m_nRotation = ROTATE_CLOCKWISE;
   std::string m_strOutputFile;
+
+  // Not settings: what the last ResizeFile did.
+  std::string m_strError;  // why it failed
+  int m_nQualityUsed = 0;  // the quality of the file it wrote
+  CSize m_sizeOutput;      // the pixel size of that file
+  // Called for each trial of the size search with the trial value and the
+  // encoded size (for tests and diagnostics).
+  std::function<void(int nTrial, int64_t nBytes)> m_fnTrialObserver;
 };

@@ -1,0 +1,381 @@
+// JPEG decoding and encoding on libjpeg-turbo's jpeglib.h interface.
+// libjpeg reports fatal errors through error_exit, whose default ends the
+// process; here it jumps back to the call with the message instead. Every
+// function that calls into libjpeg sets its own jump point and touches only
+// objects owned by Impl, so nothing with a destructor is skipped.
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "codec.h"
+
+namespace {
+
+struct ErrorMgr {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+  char szMessage[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+  ErrorMgr* err = reinterpret_cast<ErrorMgr*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->szMessage);
+  std::longjmp(err->jump, 1);
+}
+
+// Warnings that mean the picture is incomplete or garbled fail the file, as a
+// truncated or corrupt file must not pass for a good one; harmless ones
+// (extra bytes between markers, unusual JFIF versions) are ignored.
+void EmitMessage(j_common_ptr cinfo, int msg_level) {
+  if (msg_level >= 0) return;
+  switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+      ErrorExit(cinfo);
+    default:
+      break;
+  }
+}
+
+void OutputMessage(j_common_ptr) {}
+
+void InitErrors(ErrorMgr& err) {
+  jpeg_std_error(&err.pub);
+  err.pub.error_exit = ErrorExit;
+  err.pub.emit_message = EmitMessage;
+  err.pub.output_message = OutputMessage;
+  err.szMessage[0] = '\0';
+}
+
+// A progressive file can hold any number of scans, each a full pass over the
+// coefficients; a crafted one would keep the decoder busy for hours.
+constexpr int kMaxScans = 1000;
+
+void ProgressMonitor(j_common_ptr cinfo) {
+  if (cinfo->is_decompressor) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxScans) {
+      ErrorMgr* err = reinterpret_cast<ErrorMgr*>(cinfo->err);
+      std::snprintf(err->szMessage, sizeof err->szMessage, "JPEG has more than %d scans",
+                    kMaxScans);
+      std::longjmp(err->jump, 1);
+    }
+  }
+}
+
+inline uint8_t Mul255(int a, int b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+}  // namespace
+
+struct CJpegDecoder::Impl {
+  jpeg_decompress_struct cinfo;
+  ErrorMgr err;
+  jpeg_progress_mgr progress;
+  bool bCreated = false;
+  bool bStarted = false;
+  bool bCmyk = false;
+  bool bInverted = false;
+  bool bDcOnly = false;
+  FILE* pFile = nullptr;
+  std::vector<uint8_t> cmykRow;
+  std::string strError;
+
+  Impl() {
+    std::memset(&cinfo, 0, sizeof cinfo);
+    InitErrors(err);
+    progress.progress_monitor = ProgressMonitor;
+  }
+  ~Impl() {
+    if (bCreated) jpeg_destroy_decompress(&cinfo);
+    if (pFile) std::fclose(pFile);
+  }
+  bool Fail() {
+    strError = err.szMessage[0] ? err.szMessage : "JPEG decoding failed";
+    return false;
+  }
+};
+
+CJpegDecoder::CJpegDecoder() : m_p(new Impl) {}
+CJpegDecoder::~CJpegDecoder() = default;
+
+namespace {
+
+bool ReadHeaderChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, uint64_t nMaxPixels) {
+  if (setjmp(err.jump)) return false;
+  jpeg_read_header(&cinfo, TRUE);
+  const uint64_t pixels = static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height;
+  if (cinfo.image_width == 0 || cinfo.image_height == 0 || pixels > nMaxPixels) {
+    std::snprintf(err.szMessage, sizeof err.szMessage,
+                  "JPEG of %ux%u pixels is larger than the limit of %llu pixels",
+                  cinfo.image_width, cinfo.image_height,
+                  static_cast<unsigned long long>(nMaxPixels));
+    return false;
+  }
+  // Coefficient buffers of a progressive file take up to 6 bytes a pixel;
+  // nothing a valid picture within the limit needs goes beyond that.
+  cinfo.mem->max_memory_to_use = static_cast<long>(nMaxPixels * 8);
+  return true;
+}
+
+}  // namespace
+
+bool CJpegDecoder::OpenFile(const std::string& strPath, uint64_t nMaxPixels) {
+  Impl& d = *m_p;
+  d.pFile = std::fopen(strPath.c_str(), "rb");
+  if (!d.pFile) {
+    d.strError = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  d.cinfo.err = &d.err.pub;
+  jpeg_create_decompress(&d.cinfo);
+  d.bCreated = true;
+  d.cinfo.progress = &d.progress;
+  jpeg_stdio_src(&d.cinfo, d.pFile);
+  if (!ReadHeaderChecked(d.cinfo, d.err, nMaxPixels)) return d.Fail();
+  return true;
+}
+
+bool CJpegDecoder::OpenMemory(const uint8_t* pData, size_t cbData, uint64_t nMaxPixels) {
+  Impl& d = *m_p;
+  d.cinfo.err = &d.err.pub;
+  jpeg_create_decompress(&d.cinfo);
+  d.bCreated = true;
+  d.cinfo.progress = &d.progress;
+  if (cbData == 0) {
+    d.strError = "empty JPEG data";
+    return false;
+  }
+  jpeg_mem_src(&d.cinfo, pData, static_cast<unsigned long>(cbData));
+  if (!ReadHeaderChecked(d.cinfo, d.err, nMaxPixels)) return d.Fail();
+  return true;
+}
+
+int CJpegDecoder::GetWidth() const { return static_cast<int>(m_p->cinfo.image_width); }
+int CJpegDecoder::GetHeight() const { return static_cast<int>(m_p->cinfo.image_height); }
+
+void CJpegDecoder::ShrinkOnLoad(int nTargetW, int nTargetH) {
+  jpeg_decompress_struct& c = m_p->cinfo;
+  // Only 1/2, 1/4 and 1/8 pay: other DCT scales decode no faster than full
+  // size. The reduced inverse DCTs blur a little, and the more the smaller
+  // the scale, so each keeps a margin over the target for the resampler: at
+  // least twice it at 1/2, three times at 1/4 and four times at 1/8 (with
+  // twice at every scale, some photos fell below SSIM 0.995 against the
+  // full decode; see bench/run.sh).
+  static const struct {
+    unsigned denom;
+    double margin;
+  } kScales[] = {{8, 4.0}, {4, 3.0}, {2, 2.0}};
+  for (const auto& s : kScales) {
+    const long w = (static_cast<long>(c.image_width) + s.denom - 1) / s.denom;
+    const long h = (static_cast<long>(c.image_height) + s.denom - 1) / s.denom;
+    if (w >= nTargetW * s.margin && h >= nTargetH * s.margin) {
+      c.scale_num = 1;
+      c.scale_denom = s.denom;
+      return;
+    }
+  }
+  c.scale_num = 1;
+  c.scale_denom = 1;
+}
+
+void CJpegDecoder::GetScaledSize(int& nWidth, int& nHeight) {
+  jpeg_decompress_struct& c = m_p->cinfo;
+  // The same rounding as jpeg_calc_output_dimensions: up.
+  nWidth = static_cast<int>((c.image_width * c.scale_num + c.scale_denom - 1) / c.scale_denom);
+  nHeight = static_cast<int>((c.image_height * c.scale_num + c.scale_denom - 1) / c.scale_denom);
+}
+
+void CJpegDecoder::UseFastUpsampling() { m_p->cinfo.do_fancy_upsampling = FALSE; }
+
+namespace {
+
+// True when every component's DC coefficients are known to full precision.
+bool DcComplete(const jpeg_decompress_struct& cinfo) {
+  for (int c = 0; c < cinfo.num_components; ++c)
+    if (cinfo.coef_bits[c][0] != 0) return false;
+  return true;
+}
+
+bool StartChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, bool& bCmyk, bool& bInverted,
+                  bool& bDcOnly) {
+  if (setjmp(err.jump)) return false;
+  bCmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  // Adobe's CMYK files store the inks inverted (0 = full ink).
+  bInverted = bCmyk && cinfo.saw_Adobe_marker;
+  cinfo.out_color_space = bCmyk ? JCS_CMYK : JCS_EXT_BGR;
+  // At 1/8 each block becomes one pixel made from its DC coefficient alone.
+  // A progressive file sends the DC coefficients first, so its many AC scans
+  // (most of the decoding work) need not be read at all: the picture is
+  // taken as soon as the DC scans are complete.
+  bDcOnly = cinfo.progressive_mode && cinfo.scale_num * 8 == cinfo.scale_denom;
+  if (!bDcOnly) {
+    jpeg_start_decompress(&cinfo);
+    return true;
+  }
+  cinfo.buffered_image = TRUE;
+  cinfo.do_block_smoothing = FALSE;
+  jpeg_start_decompress(&cinfo);
+  while (!DcComplete(cinfo)) {
+    const int r = jpeg_consume_input(&cinfo);
+    if (r == JPEG_REACHED_EOI) break;
+    if (r == JPEG_SUSPENDED) {
+      std::snprintf(err.szMessage, sizeof err.szMessage, "Premature end of JPEG file");
+      return false;
+    }
+  }
+  if (!DcComplete(cinfo)) {
+    std::snprintf(err.szMessage, sizeof err.szMessage, "JPEG ends before its DC scans");
+    return false;
+  }
+  jpeg_start_output(&cinfo, cinfo.input_scan_number);
+  return true;
+}
+
+bool ReadChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, uint8_t* pRow) {
+  if (setjmp(err.jump)) return false;
+  JSAMPROW row = pRow;
+  while (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+    // A suspending source never occurs with file or memory input; treat a
+    // stall as the end of the data.
+    std::snprintf(err.szMessage, sizeof err.szMessage, "Premature end of JPEG file");
+    return false;
+  }
+  return true;
+}
+
+bool FinishChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, bool bDcOnly) {
+  if (setjmp(err.jump)) return false;
+  if (bDcOnly) {
+    // The rest of the file is not needed.
+    jpeg_finish_output(&cinfo);
+    jpeg_abort_decompress(&cinfo);
+  } else {
+    jpeg_finish_decompress(&cinfo);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CJpegDecoder::Start() {
+  Impl& d = *m_p;
+  if (!StartChecked(d.cinfo, d.err, d.bCmyk, d.bInverted, d.bDcOnly)) return d.Fail();
+  d.bStarted = true;
+  if (d.bCmyk) {
+    try {
+      d.cmykRow.resize(static_cast<size_t>(d.cinfo.output_width) * 4);
+    } catch (const std::bad_alloc&) {
+      d.strError = "out of memory";
+      return false;
+    }
+  }
+  return true;
+}
+
+int CJpegDecoder::GetOutputWidth() const { return static_cast<int>(m_p->cinfo.output_width); }
+int CJpegDecoder::GetOutputHeight() const { return static_cast<int>(m_p->cinfo.output_height); }
+
+bool CJpegDecoder::ReadRow(uint8_t* pRow) {
+  Impl& d = *m_p;
+  if (!d.bStarted) return false;
+  if (!d.bCmyk) return ReadChecked(d.cinfo, d.err, pRow) || d.Fail();
+  if (!ReadChecked(d.cinfo, d.err, d.cmykRow.data())) return d.Fail();
+  const uint8_t* s = d.cmykRow.data();
+  for (unsigned x = 0; x < d.cinfo.output_width; ++x, s += 4, pRow += 3) {
+    int c = s[0], m = s[1], y = s[2], k = s[3];
+    if (!d.bInverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    // Now 255 means no ink: each channel is what the ink and the black leave.
+    pRow[0] = Mul255(y, k);
+    pRow[1] = Mul255(m, k);
+    pRow[2] = Mul255(c, k);
+  }
+  return true;
+}
+
+bool CJpegDecoder::Finish() {
+  Impl& d = *m_p;
+  return FinishChecked(d.cinfo, d.err, d.bDcOnly) || d.Fail();
+}
+
+const std::string& CJpegDecoder::GetError() const { return m_p->strError; }
+
+namespace {
+
+struct EncodeState {
+  jpeg_compress_struct cinfo;
+  ErrorMgr err;
+  unsigned char* pOut = nullptr;
+  unsigned long cbOut = 0;
+};
+
+bool RunCompress(EncodeState& s, const std::function<void(jpeg_compress_struct&)>& fnCompress) {
+  if (setjmp(s.err.jump)) return false;
+  jpeg_mem_dest(&s.cinfo, &s.pOut, &s.cbOut);
+  fnCompress(s.cinfo);
+  return true;
+}
+
+}  // namespace
+
+bool CompressToMemory(const std::function<void(jpeg_compress_struct&)>& fnCompress,
+                      std::vector<uint8_t>& out, std::string& strError) {
+  EncodeState s;
+  std::memset(&s.cinfo, 0, sizeof s.cinfo);
+  InitErrors(s.err);
+  s.cinfo.err = &s.err.pub;
+  jpeg_create_compress(&s.cinfo);
+  bool ok = RunCompress(s, fnCompress);
+  if (ok) {
+    try {
+      out.assign(s.pOut, s.pOut + s.cbOut);
+    } catch (const std::bad_alloc&) {
+      std::snprintf(s.err.szMessage, sizeof s.err.szMessage, "out of memory");
+      ok = false;
+    }
+  }
+  if (!ok) strError = s.err.szMessage[0] ? s.err.szMessage : "JPEG encoding failed";
+  jpeg_destroy_compress(&s.cinfo);
+  std::free(s.pOut);
+  return ok;
+}
+
+bool EncodeJpegBGR(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeight, int nQuality,
+                   std::vector<uint8_t>& out, std::string& strError) {
+  if (!pTop || nWidth <= 0 || nHeight <= 0 || nWidth > JPEG_MAX_DIMENSION ||
+      nHeight > JPEG_MAX_DIMENSION) {
+    strError = "nothing to encode";
+    return false;
+  }
+  if (nQuality < 1) nQuality = 1;
+  if (nQuality > 100) nQuality = 100;
+  return CompressToMemory(
+      [&](jpeg_compress_struct& c) {
+        c.image_width = static_cast<JDIMENSION>(nWidth);
+        c.image_height = static_cast<JDIMENSION>(nHeight);
+        c.input_components = 3;
+        c.in_color_space = JCS_EXT_BGR;
+        jpeg_set_defaults(&c);
+        jpeg_set_quality(&c, nQuality, TRUE);
+        c.optimize_coding = TRUE;
+        jpeg_start_compress(&c, TRUE);
+        while (c.next_scanline < c.image_height) {
+          JSAMPROW row = const_cast<uint8_t*>(pTop + static_cast<ptrdiff_t>(c.next_scanline) * nPitch);
+          jpeg_write_scanlines(&c, &row, 1);
+        }
+        jpeg_finish_compress(&c);
+      },
+      out, strError);
+}

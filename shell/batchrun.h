@@ -1,0 +1,59 @@
+// The batch run without windows: which files take part, how each output is
+// named, resizing one source into the output folder, and the loop over a
+// list (optionally with several workers). The resizer's window and the
+// command-line front end both drive this loop; nothing here shows anything.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "resize.h"
+
+// True when the name's extension is ".jpg" or ".jpeg" in any letter case.
+bool IsJpegFileName(const std::string& strPath);
+
+// Expands the inputs into source files, in order: a file is taken as it is
+// (whatever its name); a folder gives every file named .jpg/.jpeg in its tree,
+// sorted by path. An input that does not exist or a folder that cannot be
+// read adds a line to errors.
+void GatherJpegFiles(const std::vector<std::string>& inputs, std::vector<std::string>& files,
+                     std::vector<std::string>& errors);
+
+// folder + "/" + the source's stem and extension (letters and case kept).
+std::string MakeOutputPath(const std::string& strFolder, const std::string& strSource);
+
+// Copies strFrom to a new file named strOutput, or, when that name is taken
+// (also by a file that appears while copying), to the next free numbered
+// name of MakeUniquePath; strOutput receives the name used. Nothing existing
+// is ever overwritten. 0, or an errno value (no file is left then).
+int CopyToNewFile(const std::string& strFrom, std::string& strOutput);
+
+struct BatchFileResult {
+  std::string strSource;
+  std::string strOutput;  // the file written; empty when none
+  std::string strError;   // why nothing was written; empty when skipped or written
+  bool bSkipped = false;  // the source no longer exists
+  int nQuality = 0;       // quality of the written file
+  CSize sizeOutput;       // its pixel size
+  uint64_t nBytes = 0;    // its byte size
+};
+
+// One entry of a run: when the source exists, resize it with a fresh record
+// holding the eight settings, copy the temporary file to the output folder
+// under the source's name (numbered when taken) and delete the temporary file.
+BatchFileResult ResizeIntoFolder(const CResize& settings, const std::string& strSource,
+                                 const std::string& strFolder);
+
+// Handles every source with nJobs workers (1: one after another on the
+// calling thread; larger runs start the biggest files first). Outputs are
+// named and copied in list order on the calling thread, so numbering is the
+// same as in a run of one worker. fnProgress is called there once per
+// source, in list order; when it returns false the run ends there as a run
+// of one worker would: later sources are not started, and those resized
+// ahead are dropped (their temporary files deleted). Returns the results in
+// list order; sources not handled have neither output nor error.
+std::vector<BatchFileResult> RunBatch(
+    const CResize& settings, const std::vector<std::string>& sources, const std::string& strFolder,
+    int nJobs, const std::function<bool(size_t nIndex, const BatchFileResult& result)>& fnProgress);

@@ -1,0 +1,114 @@
+// quillmon-batch run as a program, the way scripts use it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "imgfixtures.h"
+#include "pathfuncs.h"
+#include "settingsfile.h"
+#include "tempdir.h"
+
+namespace {
+
+struct CommandRun {
+  int status;
+  std::string out;  // standard output and error together
+};
+
+CommandRun RunBatchCommand(const std::string& args) {
+  std::string cmd = std::string("'") + QUILLMON_BATCH + "' " + args + " 2>&1";
+  CommandRun r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+TEST(QuillmonBatch, BadUsageIsExplainedWithStatus2) {
+  TempDir dir;
+  const std::string file = dir.WriteFile("plain.txt", "x");
+  struct Case {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"--size 10x10 -o " + Q(dir / "o") + " a.jpg", "bad value for --size"},
+      {"--quality 0 -o " + Q(dir / "o") + " a.jpg", "bad value for --quality"},
+      {"--max-kb 9000 -o " + Q(dir / "o") + " a.jpg", "bad value for --max-kb"},
+      {"--aspect wide -o " + Q(dir / "o") + " a.jpg", "fit, cover or stretch"},
+      {"--interp cubic -o " + Q(dir / "o") + " a.jpg", "bicubic, bilinear"},
+      {"--rotate left -o " + Q(dir / "o") + " a.jpg", "off, cw or ccw"},
+      {"--quality 80 --max-kb 10 -o " + Q(dir / "o") + " a.jpg", "not both"},
+      {"--frobnicate -o " + Q(dir / "o") + " a.jpg", "unknown option"},
+      {"a.jpg", "no output folder"},
+      {"-o " + Q(dir / "o"), "no input"},
+      {"-o " + Q(file) + " a.jpg", "is not a folder"},
+      {"-o " + Q(dir / "no/such/deep") + " a.jpg", "cannot make output folder"},
+      {"--settings " + Q(dir / "none.dat") + " -o " + Q(dir / "o") + " a.jpg", "cannot read settings"},
+  };
+  for (const Case& c : cases) {
+    CommandRun r = RunBatchCommand(c.args);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+  }
+  CommandRun help = RunBatchCommand("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--max-kb"), std::string::npos);
+}
+
+TEST(QuillmonBatch, ResizesFoldersAndReportsEveryFile) {
+  TempDir dir;
+  dir.MakeFolder("in");
+  dir.MakeFolder("in/sub");
+  CImg img;
+  MakePhotoLike(img, 400, 300);
+  WriteJpeg(img, dir / "in/a.jpg");
+  WriteJpeg(img, dir / "in/sub/b.JPEG");
+  dir.WriteFile("in/broken.jpg", "no picture here");
+  dir.WriteFile("in/skip.png", "not taken");
+
+  CommandRun r = RunBatchCommand("--size 200x200 --max-kb 8 --verbose -j 2 -o " + Q(dir / "out") + " " +
+                          Q(dir / "in"));
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("2 written, 1 failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("failed " + dir / "in/broken.jpg" + ": Not a JPEG"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("200x150  quality "), std::string::npos) << r.out;
+  EXPECT_LT(GetPathFileSize(dir / "out/a.jpg"), 8u * 1024);
+  EXPECT_EQ(GetPathType(dir / "out/b.JPEG"), PATH_FILE);
+
+  // Again into the same folder: nothing is replaced, names are numbered.
+  CommandRun again = RunBatchCommand("--quality 50 -o " + Q(dir / "out") + " " + Q(dir / "in/a.jpg"));
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(GetPathType(dir / "out/a_0.jpg"), PATH_FILE);
+  EXPECT_LT(GetPathFileSize(dir / "out/a.jpg"), 8u * 1024);
+}
+
+TEST(QuillmonBatch, TakesSettingsFromAResizeFileAndOptionsOverrideThem) {
+  TempDir dir;
+  CImg img;
+  MakePhotoLike(img, 300, 200);
+  WriteJpeg(img, dir / "a.jpg");
+  CResize s;
+  s.m_nWidth = 100;
+  s.m_nHeight = 100;
+  s.m_nAspectMode = ASPECT_STRETCH;
+  s.m_nQuality = 60;
+  ASSERT_TRUE(SaveResizeSettings(dir / "RESIZE.DAT", s));
+  CommandRun r = RunBatchCommand("--settings " + Q(dir / "RESIZE.DAT") + " -v -o " + Q(dir / "o1") + " " +
+                          Q(dir / "a.jpg"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("100x100  quality 60"), std::string::npos) << r.out;
+  CommandRun fit = RunBatchCommand("--settings " + Q(dir / "RESIZE.DAT") + " --aspect fit -v -o " +
+                            Q(dir / "o2") + " " + Q(dir / "a.jpg"));
+  EXPECT_NE(fit.out.find("100x67  quality 60"), std::string::npos) << fit.out;
+}
+
+}  // namespace
