@@ -4,7 +4,7 @@
 #include <wx/dnd.h>
 
 #include "roundshape.h"
-#include "strings.h"
+#include "quillmonstrings.h"
 #include "textwrap.h"
 
 namespace {

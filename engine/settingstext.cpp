@@ -3,7 +3,7 @@
 
 #include "settingsfile.h"
 #include "strformat.h"
-#include "strings.h"
+#include "quillmonstrings.h"
 
 using platform::FormatResString;
 

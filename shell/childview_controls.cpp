@@ -7,7 +7,7 @@
 #include "picturebutton.h"
 #include "pictures.h"
 #include "resbitmap.h"
-#include "strings.h"
+#include "quillmonstrings.h"
 #include "webpages.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "opacity.h"
 #include "roundshape.h"
 #include "startupanim.h"
-#include "strings.h"
+#include "quillmonstrings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "eventqueue.h"
 #include "msgbox.h"
-#include "strings.h"
+#include "quillmonstrings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "mainframe.h"
 #include "pathfuncs.h"
-#include "strings.h"
+#include "quillmonstrings.h"
 #include "sysinfo.h"
 
 bool CQuillmonApp::OnInit() {

@@ -1,4 +1,4 @@
-#include "strings.h"
+#include "quillmonstrings.h"
 
 #include "resource.h"
 
