@@ -3,6 +3,7 @@ option(SNAPFIT_WERROR "Treat compiler warnings as errors (on in CI)" OFF)
 option(SNAPFIT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(SNAPFIT_BUILD_TESTS "Build the test programs" ON)
 option(SNAPFIT_BUILD_BENCH "Build the benchmarks" OFF)
+option(SNAPFIT_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 find_program(SNAPFIT_CCACHE ccache)
 if(SNAPFIT_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
