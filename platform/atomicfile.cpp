@@ -30,6 +30,12 @@ bool WriteAll(int fd, const char* p, size_t size) {
 
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
   if (path.empty() || path.back() == '/') return false;
+  // Renaming over a file needs only the folder's permission; a file marked
+  // read-only is left alone, as writing into it in place would be refused.
+  struct stat existing {};
+  if (lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      ((existing.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0))
+    return false;
   // mkstemp creates the file with O_EXCL, so a planted link is never followed.
   std::string tmpl = path + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());

@@ -8,7 +8,8 @@ namespace platform {
 
 // Writes the bytes to a new temporary file in the folder of path, flushes it
 // to disk and renames it over path. On any failure the temporary file is
-// removed, path is left as it was and false is returned.
+// removed, path is left as it was and false is returned. A file at path that
+// is marked read-only is not replaced (false).
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
 // Reads at most maxSize bytes from the start of the regular file at path.

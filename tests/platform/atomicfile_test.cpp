@@ -39,6 +39,15 @@ TEST(WriteFileAtomically, FailureLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(CountEntries(dir.path()), 1u);
 }
 
+TEST(WriteFileAtomically, LeavesAReadOnlyFileAlone) {
+  TempDir dir;
+  std::string path = dir.WriteFile("STATE.DAT", "old");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_FALSE(platform::WriteFileAtomically(path, "new", 3));
+  EXPECT_EQ(ReadWholeFile(path), "old");
+  EXPECT_EQ(CountEntries(dir.path()), 1u);
+}
+
 TEST(WriteFileAtomically, ReplacesALinkInsteadOfWritingThroughIt) {
   TempDir dir;
   std::string victim = dir.WriteFile("victim", "keep");
