@@ -1,7 +1,5 @@
 #include "imgdat.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -38,20 +36,13 @@ CImgDatReader::~CImgDatReader() {
 }
 
 bool CImgDatReader::Open(const std::string& path) {
-  // O_NONBLOCK: a FIFO planted under the name must not hang the start-up.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int fd = platform::OpenRegularFile(path, &m_nLength);
   if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return false;
-  }
   m_pFile = fdopen(fd, "rb");
   if (!m_pFile) {
     close(fd);
     return false;
   }
-  m_nLength = static_cast<uint64_t>(st.st_size);
   return true;
 }
 

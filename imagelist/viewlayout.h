@@ -7,6 +7,9 @@
 
 struct LayoutRect {
   int x = 0, y = 0, width = 0, height = 0;
+  LayoutRect() = default;
+  LayoutRect(int nX, int nY, int nWidth, int nHeight)
+      : x(nX), y(nY), width(nWidth), height(nHeight) {}
   int Right() const { return x + width; }
   int Bottom() const { return y + height; }
   bool operator==(const LayoutRect& o) const {

@@ -54,16 +54,23 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
   return ok;
 }
 
-bool ReadFileHead(const std::string& path, void* buffer, size_t maxSize,
-                  size_t& bytesRead) {
-  bytesRead = 0;
+int OpenRegularFile(const std::string& path, uint64_t* pSize) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return false;
+    return -1;
   }
+  if (pSize) *pSize = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
+bool ReadFileHead(const std::string& path, void* buffer, size_t maxSize,
+                  size_t& bytesRead) {
+  bytesRead = 0;
+  int fd = OpenRegularFile(path);
+  if (fd < 0) return false;
   auto* p = static_cast<char*>(buffer);
   while (bytesRead < maxSize) {
     ssize_t n = read(fd, p + bytesRead, maxSize - bytesRead);

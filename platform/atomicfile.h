@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -11,6 +12,11 @@ namespace platform {
 // removed, path is left as it was and false is returned. A file at path that
 // is marked read-only is not replaced (false).
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+// Opens the file at path for reading when it is a regular file, without ever
+// blocking on a FIFO or device planted under the name. Returns the descriptor
+// (close-on-exec) or -1; pSize, when given, receives the file's length.
+int OpenRegularFile(const std::string& path, uint64_t* pSize = nullptr);
 
 // Reads at most maxSize bytes from the start of the regular file at path.
 // False when the file cannot be opened or is not a regular file.

@@ -1,12 +1,12 @@
 #include "elfversion.h"
 
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <vector>
+
+#include "atomicfile.h"
 
 namespace platform {
 
@@ -74,23 +74,19 @@ bool FindVersion(int fd, uint64_t fileSize, uint32_t& ms, uint32_t& ls) {
 }  // namespace
 
 bool ReadElfFileVersion(const std::string& path, uint32_t& ms, uint32_t& ls) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  uint64_t fileSize = 0;
+  int fd = OpenRegularFile(path, &fileSize);
   if (fd < 0) return false;
   bool ok = false;
-  struct stat st {};
   unsigned char ident[EI_NIDENT];
-  // Only regular files: a FIFO or device would block or never end.
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    uint64_t fileSize = static_cast<uint64_t>(st.st_size);
-    if (ReadAt(fd, fileSize, 0, ident, sizeof ident) &&
-        std::memcmp(ident, ELFMAG, SELFMAG) == 0 && ident[EI_DATA] == ELFDATA2LSB) {
-      // The programs are built for little-endian machines; the header fields
-      // are read in host order, which matches there.
-      if (ident[EI_CLASS] == ELFCLASS64)
-        ok = FindVersion<Elf64_Ehdr, Elf64_Shdr>(fd, fileSize, ms, ls);
-      else if (ident[EI_CLASS] == ELFCLASS32)
-        ok = FindVersion<Elf32_Ehdr, Elf32_Shdr>(fd, fileSize, ms, ls);
-    }
+  if (ReadAt(fd, fileSize, 0, ident, sizeof ident) &&
+      std::memcmp(ident, ELFMAG, SELFMAG) == 0 && ident[EI_DATA] == ELFDATA2LSB) {
+    // The programs are built for little-endian machines; the header fields
+    // are read in host order, which matches there.
+    if (ident[EI_CLASS] == ELFCLASS64)
+      ok = FindVersion<Elf64_Ehdr, Elf64_Shdr>(fd, fileSize, ms, ls);
+    else if (ident[EI_CLASS] == ELFCLASS32)
+      ok = FindVersion<Elf32_Ehdr, Elf32_Shdr>(fd, fileSize, ms, ls);
   }
   close(fd);
   return ok;

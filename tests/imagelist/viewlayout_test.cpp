@@ -4,38 +4,29 @@
 
 namespace {
 
-LayoutRect Rect(int x, int y, int w, int h) {
-  LayoutRect r;
-  r.x = x;
-  r.y = y;
-  r.width = w;
-  r.height = h;
-  return r;
-}
-
 TEST(ViewLayout, MinimumClientAreaOf800By600) {
   const ViewLayout l = ComputeViewLayout(800, 600);
   struct Case {
     const char* name;
     LayoutRect actual, expected;
   } cases[] = {
-      {"save", l.save, Rect(428, 567, 160, 24)},
-      {"save all", l.saveAll, Rect(614, 567, 160, 24)},
-      {"list", l.list, Rect(10, 70, 385, 484)},
-      {"delete", l.del, Rect(67, 561, 110, 18)},
-      {"delete all", l.delAll, Rect(209, 561, 110, 18)},
-      {"settings panel", l.settingsPanel, Rect(410, 35, 380, 150)},
-      {"settings button", l.settingsButton, Rect(544, 192, 110, 18)},
-      {"preview", l.preview, Rect(410, 219, 380, 335)},
-      {"preview cut-out", l.previewCutout, Rect(340, 317, 40, 18)},
-      {"previous", l.prev, Rect(750, 536, 20, 18)},
-      {"next", l.next, Rect(770, 536, 20, 18)},
-      {"home", l.home, Rect(712, 6, 17, 17)},
-      {"help", l.help, Rect(733, 6, 17, 17)},
-      {"minimise", l.minimize, Rect(754, 6, 17, 17)},
-      {"close", l.close, Rect(775, 6, 17, 17)},
-      {"drop hint", l.dropHint, Rect(142, 272, 120, 80)},
-      {"settings hint", l.settingsHint, Rect(540, 70, 120, 80)},
+      {"save", l.save, LayoutRect(428, 567, 160, 24)},
+      {"save all", l.saveAll, LayoutRect(614, 567, 160, 24)},
+      {"list", l.list, LayoutRect(10, 70, 385, 484)},
+      {"delete", l.del, LayoutRect(67, 561, 110, 18)},
+      {"delete all", l.delAll, LayoutRect(209, 561, 110, 18)},
+      {"settings panel", l.settingsPanel, LayoutRect(410, 35, 380, 150)},
+      {"settings button", l.settingsButton, LayoutRect(544, 192, 110, 18)},
+      {"preview", l.preview, LayoutRect(410, 219, 380, 335)},
+      {"preview cut-out", l.previewCutout, LayoutRect(340, 317, 40, 18)},
+      {"previous", l.prev, LayoutRect(750, 536, 20, 18)},
+      {"next", l.next, LayoutRect(770, 536, 20, 18)},
+      {"home", l.home, LayoutRect(712, 6, 17, 17)},
+      {"help", l.help, LayoutRect(733, 6, 17, 17)},
+      {"minimise", l.minimize, LayoutRect(754, 6, 17, 17)},
+      {"close", l.close, LayoutRect(775, 6, 17, 17)},
+      {"drop hint", l.dropHint, LayoutRect(142, 272, 120, 80)},
+      {"settings hint", l.settingsHint, LayoutRect(540, 70, 120, 80)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.actual, c.expected) << c.name << ": " << c.actual.x << "," << c.actual.y << " "
@@ -63,7 +54,7 @@ TEST(ViewLayout, MissingPicturesGiveEmptyButtons) {
   none.nArrowPictureWidth = 0;
   const ViewLayout l = ComputeViewLayout(800, 600, none);
   EXPECT_EQ(l.save.width, 0);
-  EXPECT_EQ(l.close, Rect(792, 6, 0, 0));
+  EXPECT_EQ(l.close, LayoutRect(792, 6, 0, 0));
   EXPECT_EQ(l.previewCutout.width, 0);
 }
 
