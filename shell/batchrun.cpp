@@ -224,9 +224,12 @@ std::vector<BatchFileResult> RunBatch(
       cv.wait(lock, [&] { return done[nextCopy] != 0; });
       BatchFileResult& r = results[nextCopy];
       lock.unlock();
+      // Only this thread writes bStop, so it reads it unlocked; the workers
+      // read it under the lock, so it is written under the lock.
+      bool bStopNow = false;
       if (!bStop) {
         CopyIntoFolder(r, strFolder);
-        if (fnProgress && !fnProgress(nextCopy, r)) bStop = true;
+        bStopNow = fnProgress && !fnProgress(nextCopy, r);
       } else {
         // Resized ahead of a stop but not yet reached in list order: the run
         // ends as a one-worker run would, so the result is dropped.
@@ -236,6 +239,7 @@ std::vector<BatchFileResult> RunBatch(
         r.strSource = source;
       }
       lock.lock();
+      if (bStopNow) bStop = true;
       ++nextCopy;
     }
   }
