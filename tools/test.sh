@@ -10,6 +10,9 @@ opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNAPFIT_WERROR=ON)
 if [ "${SNAPFIT_SANITIZE:-0}" = 1 ]; then
   dir=build/test-sanitize
   opts+=(-DSNAPFIT_SANITIZE=ON)
+  # The toolkit's libraries keep some memory until exit; programs the window
+  # tests start must not fail on that.
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan_suppressions.txt"
 fi
 bash tools/build.sh "$dir" "${opts[@]}"
 
