@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "opensslptr.h"
+
 namespace {
 
 constexpr size_t kMagicSize = 8;
@@ -25,18 +27,12 @@ uint64_t GetLE(const unsigned char* p, int bytes) {
   return v;
 }
 
-struct PkeyDeleter {
-  void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-};
-struct MdCtxDeleter {
-  void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); }
-};
 
 bool VerifySignature(const unsigned char* pMsg, size_t cbMsg, const unsigned char* pSig,
                      const CPublisher& publisher) {
-  std::unique_ptr<EVP_PKEY, PkeyDeleter> key(EVP_PKEY_new_raw_public_key(
+  EvpPkeyPtr key(EVP_PKEY_new_raw_public_key(
       EVP_PKEY_ED25519, nullptr, publisher.key.data(), publisher.key.size()));
-  std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
+  EvpMdCtxPtr ctx(EVP_MD_CTX_new());
   if (!key || !ctx) return false;
   if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
   return EVP_DigestVerify(ctx.get(), pSig, PACKAGE_SIGNATURE_SIZE, pMsg, cbMsg) == 1;

@@ -98,8 +98,7 @@ void GatherJpegFiles(const std::vector<std::string>& inputs, std::vector<std::st
 }
 
 std::string MakeOutputPath(const std::string& strFolder, const std::string& strSource) {
-  const std::string name = GetPathFileName(strSource);
-  return strFolder + "/" + GetPathWithoutExtension(name) + GetPathExtension(strSource);
+  return strFolder + "/" + GetPathFileName(strSource);
 }
 
 int CopyToNewFile(const std::string& strFrom, std::string& strOutput) {

@@ -11,16 +11,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "opensslptr.h"
 #include "package.h"
 
 namespace {
 
-struct PkeyDeleter {
-  void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-};
-struct MdCtxDeleter {
-  void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); }
-};
 struct ArchiveDeleter {
   void operator()(archive* p) const { archive_write_free(p); }
 };
@@ -82,7 +77,7 @@ bool SignPackage(const std::vector<unsigned char>& archive, uint32_t dwVersionMS
                  const std::string& strKeyPemPath, std::vector<unsigned char>& package) {
   FILE* f = std::fopen(strKeyPemPath.c_str(), "rb");
   if (!f) return false;
-  std::unique_ptr<EVP_PKEY, PkeyDeleter> key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
+  EvpPkeyPtr key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
   std::fclose(f);
   if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_ED25519) return false;
 
@@ -95,7 +90,7 @@ bool SignPackage(const std::vector<unsigned char>& archive, uint32_t dwVersionMS
   std::vector<unsigned char> trailer = BuildPackageTrailer(info);
   package.insert(package.end(), trailer.begin(), trailer.end());
 
-  std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
+  EvpMdCtxPtr ctx(EVP_MD_CTX_new());
   unsigned char sig[PACKAGE_SIGNATURE_SIZE];
   size_t cbSig = sizeof sig;
   if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
@@ -107,7 +102,7 @@ bool SignPackage(const std::vector<unsigned char>& archive, uint32_t dwVersionMS
 }
 
 bool GenerateKey(const std::string& strKeyPemPath, std::string& strPublicHex) {
-  std::unique_ptr<EVP_PKEY, PkeyDeleter> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+  EvpPkeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
   if (!key) return false;
   unsigned char pub[PACKAGE_KEY_SIZE];
   size_t cbPub = sizeof pub;
