@@ -7,17 +7,33 @@
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "appinfo.h"
+#include "img.h"
+#include "imgthumb.h"
+#include "resize.h"
 
 class CHelpWnd;
+class CImgThumbListBox;
 class CPictureButton;
 
 class CChildView : public wxWindow {
  public:
   // Control ids of the title buttons.
   enum {
+    ID_SAVE = 200,
+    ID_SAVE_ALL = 201,
+    ID_LIST = 203,
+    ID_DELETE = 205,
+    ID_DELETE_ALL = 206,
+    ID_SETTINGS = 208,
+    ID_PREVIEW_PANEL = 211,
+    ID_SETTINGS_PANEL = 212,
+    ID_PREV = 213,
+    ID_NEXT = 214,
     ID_HOME = 215,
     ID_HELP = 216,
     ID_MINIMIZE = 217,
@@ -26,6 +42,36 @@ class CChildView : public wxWindow {
 
   CChildView(wxWindow* pFrame, const CAppInfo& info);
   ~CChildView() override;
+
+  // ---- The image list (childview_list.cpp) ----
+  // Appends a new entry for a decodable .jpg/.jpeg file not in the list yet.
+  bool AddImage(const std::string& strPath);
+  // Removes entry nIndex (nothing when it is past the end).
+  void RemoveImage(int nIndex);
+  // Removes every entry (bAll) or the selected ones.
+  void RemoveImages(bool bAll);
+  // Steps the preview within the selection, or within all entries when none
+  // is selected.
+  void ShowPrevImage();
+  void ShowNextImage();
+  // Deletes the preview picture and its temporary file; m_nPreview = -1.
+  void DiscardPreview();
+  // IMG.DAT: restore with a progress window; save on exit.
+  void LoadImageList();
+  void SaveImageList();
+  size_t GetImageCount() const { return m_arrThumbs.size(); }
+  CImgThumb* GetImage(size_t nIndex) const { return m_arrThumbs[nIndex].get(); }
+  CImgThumbListBox* GetListBox() const { return m_wndList; }
+  int GetPreviewIndex() const { return m_nPreview; }
+  CImgThumb* GetPreviewEntry() const { return m_pPreviewEntry; }
+
+  // ---- Drop intake (childview_drop.cpp) ----
+  // Gathers every file the dropped paths stand for and offers each to
+  // AddImage, with the progress window and stop question.
+  void OnDropFiles(const std::vector<std::string>& arrDropped);
+
+  // ---- Settings, preview, batch run (childview*.cpp of the view) ----
+  const CResize* GetResize() const { return m_pResize.get(); }
 
   // Places the hint popups over the view in screen coordinates; the frame
   // calls it after every move, since popups do not follow their owner.
@@ -57,6 +103,22 @@ class CChildView : public wxWindow {
   // childview_drag.cpp
   void OnLButtonDown(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);
+
+  // ---- Image list state (childview_list.cpp, childview_drop.cpp) ----
+  std::vector<std::unique_ptr<CImgThumb>> m_arrThumbs;  // in row order
+  CImgThumbListBox* m_wndList = nullptr;
+  int m_nPreview = -1;
+  CImgThumb* m_pPreviewEntry = nullptr;
+  std::string m_strImgDatPath;
+
+  // ---- View state (the view's own files) ----
+  std::unique_ptr<CImg> m_pPreviewImg;
+  std::unique_ptr<CResize> m_pResize;
+  std::string m_strResizeDatPath;
+  wxWindow* m_pPreviewWnd = nullptr;
+  wxWindow* m_pSettingsWnd = nullptr;
+  int m_nPanX = 0;
+  int m_nPanY = 0;
 
   CAppInfo m_info;
   wxBitmap m_bmpLogo;    // the banner without its first 5 columns and rows
