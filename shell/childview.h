@@ -64,14 +64,22 @@ class CChildView : public wxWindow {
   CImgThumbListBox* GetListBox() const { return m_wndList; }
   int GetPreviewIndex() const { return m_nPreview; }
   CImgThumb* GetPreviewEntry() const { return m_pPreviewEntry; }
+  // The list box's click on row nRow, handled after the row was toggled.
+  void OnRowClick(int nRow);
 
   // ---- Drop intake (childview_drop.cpp) ----
   // Gathers every file the dropped paths stand for and offers each to
   // AddImage, with the progress window and stop question.
   void OnDropFiles(const std::vector<std::string>& arrDropped);
+  // Makes the view a target for files dropped from other programs; called
+  // once while the view is created.
+  void AcceptDroppedFiles();
 
   // ---- Settings, preview, batch run (childview*.cpp of the view) ----
   const CResize* GetResize() const { return m_pResize.get(); }
+  // Draws the count line ("%d images(%d selected)") onto pDC, or straight
+  // onto the view when pDC is null.
+  void DrawStatusText(wxDC* pDC = nullptr);
 
   // Places the hint popups over the view in screen coordinates; the frame
   // calls it after every move, since popups do not follow their owner.

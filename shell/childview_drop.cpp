@@ -2,3 +2,4 @@
 #include "childview.h"
 
 void CChildView::OnDropFiles(const std::vector<std::string>&) {}
+void CChildView::AcceptDroppedFiles() {}

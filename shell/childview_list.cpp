@@ -10,3 +10,4 @@ void CChildView::ShowNextImage() {}
 void CChildView::DiscardPreview() { m_nPreview = -1; }
 void CChildView::LoadImageList() {}
 void CChildView::SaveImageList() {}
+void CChildView::OnRowClick(int) {}
