@@ -1,26 +1,27 @@
+// The view's life: creation, the start-up work once the event loop runs,
+// keys, and the shutdown work that saves the list and the settings.
 #include "childview.h"
-
-#include <wx/dcbuffer.h>
 
 #include "helpwnd.h"
 #include "lang.h"
-#include "logownd.h"
-#include "opacity.h"
+#include "online.h"
+#include "pathfuncs.h"
 #include "pictures.h"
+#include "processspawn.h"
 #include "resbitmap.h"
+#include "settingsfile.h"
 #include "webpages.h"
-
-namespace {
-
-const wxColour kSurface(245, 250, 254);
-
-}  // namespace
 
 CChildView::CChildView(wxWindow* pFrame, const CAppInfo& info)
     : wxWindow(pFrame, wxID_ANY, wxPoint(0, 0), pFrame->GetClientSize(),
                wxBORDER_NONE | wxWANTS_CHARS | wxCLIP_CHILDREN),
       m_info(info) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  std::string strFolder;
+  GetModuleFolder(strFolder);
+  m_strImgDatPath = strFolder + "IMG.DAT";
+  m_strResizeDatPath = strFolder + "RESIZE.DAT";
+
   // The banner lines up with the logo window, which sits 5 pixels above and
   // to the left of the view.
   wxImage logo = LoadResourceImage(quillmon::IDR_LOGO);
@@ -35,20 +36,82 @@ CChildView::CChildView(wxWindow* pFrame, const CAppInfo& info)
   Bind(wxEVT_LEFT_DOWN, &CChildView::OnLButtonDown, this);
   Bind(wxEVT_MOTION, &CChildView::OnMouseMove, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+  AcceptDroppedFiles();
   CreateControls();
   // Runs after the frame's start-up animation, which was posted first.
   CallAfter(&CChildView::OnStartupWork);
 }
 
-CChildView::~CChildView() { DestroyControls(); }
+CChildView::~CChildView() {
+  OnDestroyWork();
+  DiscardPreview();
+  m_pResize.reset();
+}
 
 void CChildView::OnStartupWork() {
-  // The list and the settings come with the main view's content; until
-  // then both hints stand.
-  LayoutHints();
-  if (m_pHelpDrop) m_pHelpDrop->Show();
-  if (m_pHelpSettings) m_pHelpSettings->Show();
+  if (m_bDestroyed) return;
+  LoadImageList();
+  m_pResize = LoadResizeSettings(m_strResizeDatPath);
+  if (m_pPreviewWnd) m_pPreviewWnd->Refresh();
+  if (m_pSettingsWnd) m_pSettingsWnd->Refresh();
   Refresh();
+  StartJoinlyOnce();
+  LayoutHints();
+  if (m_pHelpDrop) m_pHelpDrop->Show(m_arrThumbs.empty());
+  if (m_pHelpSettings) m_pHelpSettings->Show(!m_pResize);
+}
+
+void CChildView::OnDestroyWork() {
+  if (m_bDestroyed) return;
+  m_bDestroyed = true;
+  SaveImageList();
+  if (m_pResize) SaveResizeSettings(m_strResizeDatPath, *m_pResize);
+  while (!m_arrThumbs.empty()) {
+    const size_t nBefore = m_arrThumbs.size();
+    RemoveImage(0);
+    if (m_arrThumbs.size() == nBefore) break;  // never loop on an entry that stays
+  }
+  DestroyControls();
+  if (m_pJoinlyTimer) {
+    m_pJoinlyTimer->Stop();
+    delete m_pJoinlyTimer;
+    m_pJoinlyTimer = nullptr;
+  }
+  m_bmpLogo = wxNullBitmap;
+  m_bmpCorner = wxNullBitmap;
+}
+
+namespace {
+
+PROFILE_BLOCK* g_pProfile = nullptr;
+
+}  // namespace
+
+void CChildView::SetProfile(PROFILE_BLOCK* pProfile) { g_pProfile = pProfile; }
+
+void CChildView::StartJoinlyOnce() {
+  // The flag lives in the application's profile; without one (the view on
+  // its own, as in tests) there is nowhere to record the start.
+  if (g_pProfile == nullptr) return;
+  PROFILE_BLOCK& profile = *g_pProfile;
+  if (!platform::IsNetworkAlive() || profile.byJoinlyStarted != 0) return;
+  // By its absolute path in the program folder: no shell, no search path.
+  std::string strFolder;
+  GetModuleFolder(strFolder);
+  pid_t pid = -1;
+  if (platform::SpawnProcess({strFolder + "joinly", "/quillmon"}, pid)) {
+    m_pidJoinly = pid;
+    m_pJoinlyTimer = new wxTimer(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (m_pidJoinly > 0 && platform::HasProcessEnded(m_pidJoinly)) {
+        m_pidJoinly = -1;
+        m_pJoinlyTimer->Stop();
+      }
+    }, m_pJoinlyTimer->GetId());
+    m_pJoinlyTimer->Start(1000);
+  }
+  // Set whether or not the start worked: the viewer is offered once.
+  profile.byJoinlyStarted = 1;
 }
 
 void CChildView::OnSize(wxSizeEvent& event) {
@@ -77,26 +140,4 @@ void CChildView::PostCloseToFrame() {
   // Posted, so the close question comes from the event loop, not from
   // inside this handler.
   pFrame->GetEventHandler()->CallAfter([pFrame] { pFrame->Close(); });
-}
-
-void CChildView::OnPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
-  wxSize size = GetClientSize();
-  dc.SetBackground(wxBrush(kSurface));
-  dc.Clear();
-  int nOpacity = 100;
-  // While the frame fades in, the logo window shows the banner.
-  if (!GetWindowOpacity(nOpacity, GetParent()) || nOpacity == 100) {
-    if (m_bmpLogo.IsOk()) dc.DrawBitmap(m_bmpLogo, 0, 0);
-    wxString text = wxString::FromUTF8(
-        FormatVersionLine(m_info.strTitle, m_info.dwVersionMS, m_info.dwVersionLS));
-    dc.SetFont(wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")));
-    dc.SetTextForeground(*wxWHITE);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    wxSize ext = dc.GetTextExtent(text);
-    int nBannerW = m_bmpLogo.IsOk() ? m_bmpLogo.GetWidth() : 0;
-    int nBannerH = m_bmpLogo.IsOk() ? m_bmpLogo.GetHeight() : 0;
-    dc.DrawText(text, nBannerW - ext.x - 4, nBannerH - ext.y - 4);
-  }
-  if (m_bmpCorner.IsOk()) dc.DrawBitmap(m_bmpCorner, 0, size.y - m_bmpCorner.GetHeight());
 }

@@ -4,7 +4,10 @@
 // (close question) and F1 (product page).
 #pragma once
 
+#include <sys/types.h>
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <memory>
@@ -15,6 +18,7 @@
 #include "img.h"
 #include "imgthumb.h"
 #include "resize.h"
+#include "settingsfile.h"
 
 class CHelpWnd;
 class CImgThumbListBox;
@@ -80,6 +84,30 @@ class CChildView : public wxWindow {
   // Draws the count line ("%d images(%d selected)") onto pDC, or straight
   // onto the view when pDC is null.
   void DrawStatusText(wxDC* pDC = nullptr);
+  // The two owner-drawn panels, each composed off-screen and copied to rc
+  // of dc in one piece.
+  void DrawSettingsPanel(wxDC& dc, const wxRect& rc);
+  void DrawPreviewPanel(wxDC& dc, const wxRect& rc);
+  // Resizes the entry at m_nPreview with the current settings (once: an
+  // existing result file is reused) and loads the result at its own size.
+  // True when a preview picture exists afterwards.
+  bool MakePreview();
+  const CImg* GetPreviewImage() const { return m_pPreviewImg.get(); }
+  bool CanPan() const { return m_bCanPan; }
+  wxPoint GetPanOffset() const { return wxPoint(m_nPanX, m_nPanY); }
+  wxWindow* GetPreviewPanel() const { return m_pPreviewWnd; }
+  wxWindow* GetSettingsPanel() const { return m_pSettingsWnd; }
+  // The preview panel's bottom-right corner that the arrow buttons cover,
+  // in the panel's coordinates; the panel never paints there.
+  wxRect GetPreviewCutout() const;
+
+  // The application's profile, whose byJoinlyStarted the start-up work reads
+  // and sets (saved with the profile at exit). Null: Joinly is not started.
+  static void SetProfile(PROFILE_BLOCK* pProfile);
+
+  // Resizes the selected entries (or all) into a folder the user picks,
+  // never replacing a file, with the progress window and stop question.
+  void RunResize(bool bAll);
 
   // Places the hint popups over the view in screen coordinates; the frame
   // calls it after every move, since popups do not follow their owner.
@@ -94,7 +122,10 @@ class CChildView : public wxWindow {
   // outside the window). Used by the left-button handler.
   void TrackBorderDrag(int nZone);
   void TrackMoveDrag();
-  // The press lies on a preview picture that can be panned.
+  // Pans a preview picture larger than its panel.
+  void TrackPanDrag();
+  // The point (view client coordinates) lies on a preview picture that can
+  // be panned.
   bool HitTestPreview(const wxPoint& pt) const;
 
  private:
@@ -103,11 +134,15 @@ class CChildView : public wxWindow {
   void OnSize(wxSizeEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void OnStartupWork();
+  void OnDestroyWork();
   void PostCloseToFrame();
+  void StartJoinlyOnce();
   // childview_controls.cpp
   void CreateControls();
   void DestroyControls();
-  void OnTitleButton(wxCommandEvent& event);
+  // childview_commands.cpp
+  void OnCommand(wxCommandEvent& event);
+  void OnSettingsCommand();
   // childview_drag.cpp
   void OnLButtonDown(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);
@@ -132,14 +167,48 @@ class CChildView : public wxWindow {
   wxBitmap m_bmpLogo;    // the banner without its first 5 columns and rows
   wxBitmap m_bmpCorner;
   wxBitmap m_bmpTitleBtns;
+  wxBitmap m_bmpSettingsBtn;
+  wxBitmap m_bmpSaveBtns;
+  wxBitmap m_bmpDeleteBtns;
+  wxBitmap m_bmpArrowBtns;
   CPictureButton* m_pBtnHome = nullptr;
   CPictureButton* m_pBtnHelp = nullptr;
   CPictureButton* m_pBtnMinimize = nullptr;
   CPictureButton* m_pBtnClose = nullptr;
+  CPictureButton* m_pBtnSave = nullptr;
+  CPictureButton* m_pBtnSaveAll = nullptr;
+  CPictureButton* m_pBtnDelete = nullptr;
+  CPictureButton* m_pBtnDeleteAll = nullptr;
+  CPictureButton* m_pBtnSettings = nullptr;
+  CPictureButton* m_pBtnPrev = nullptr;
+  CPictureButton* m_pBtnNext = nullptr;
   CHelpWnd* m_pHelpDrop = nullptr;
   CHelpWnd* m_pHelpSettings = nullptr;
   bool m_bCanPan = false;
+  // m_pPreviewImg as a bitmap for the screen, made with it.
+  wxBitmap m_bmpPreview;
+  // The entry and settings of the last preview that could not be made, so a
+  // failing source is not resized again at every paint.
+  std::string m_strFailedPreviewPath;
+  CResize m_failedPreviewSettings;
+  // Joinly, started at most once; reaped when it ends.
+  pid_t m_pidJoinly = -1;
+  wxTimer* m_pJoinlyTimer = nullptr;
+  bool m_bDestroyed = false;
 };
+
+// An off-screen surface of cx by cy pixels in the colour format of the
+// target, filled with crFill unless it is wxNullColour. The caller draws,
+// copies the picture where it belongs and lets both objects go.
+bool CreateMemoryDC(wxDC* pTarget, std::unique_ptr<wxMemoryDC>& pMemDC,
+                    std::unique_ptr<wxBitmap>& pBitmap, int cx, int cy,
+                    const wxColour& crFill = wxNullColour);
+
+// A green frame n pixels wide inside rc.
+void DrawFrameRect(wxDC& dc, const wxRect& rc, int n);
+
+// A screen bitmap of the picture, pixel for pixel.
+wxBitmap CImgToBitmap(const CImg& img);
 
 // Sets the sizing cursor of a border zone on pWnd; BORDER_NONE changes nothing.
 void SetBorderCursor(wxWindow* pWnd, int nZone);

@@ -1,5 +1,8 @@
-// The view's controls: the title buttons and the two hint windows.
+// The view's controls: eleven picture buttons, the list box, the two panels
+// and the two hint windows, and where they go for a client size.
 #include "childview.h"
+
+#include <wx/dcclient.h>
 
 #include "helpwnd.h"
 #include "lang.h"
@@ -7,89 +10,176 @@
 #include "picturebutton.h"
 #include "pictures.h"
 #include "resbitmap.h"
-#include "quillmonstrings.h"
-#include "webpages.h"
+#include "thumblistbox.h"
+#include "viewlayout.h"
 
 namespace {
 
-// R(x): x + 0.5 with the fraction dropped.
-int Round(double x) { return static_cast<int>(x + 0.5); }
+// An owner-drawn panel: the view paints it, and the mouse on it counts as the
+// mouse on the view (presses move the frame or pan the preview).
+class CPanelWnd : public wxWindow {
+ public:
+  using DrawFn = void (CChildView::*)(wxDC&, const wxRect&);
 
-// Places a hint popup of 120 by 80 pixels centred in area (l, t, a by d) of
-// the view, moved by the view's screen origin.
-void PlaceHint(wxWindow* pHint, const wxPoint& origin, int l, int t, int a, int d) {
-  if (pHint == nullptr) return;
-  pHint->SetSize(origin.x + l + (a - 120) / 2, origin.y + t + (d - 80) / 2, 120, 80);
+  CPanelWnd(CChildView* pView, int nId, DrawFn fnDraw)
+      : wxWindow(pView, nId, wxPoint(0, 0), wxSize(0, 0), wxBORDER_NONE | wxCLIP_CHILDREN),
+        m_pView(pView),
+        m_fnDraw(fnDraw) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(this);
+      (m_pView->*m_fnDraw)(dc, wxRect(GetClientSize()));
+    });
+    Bind(wxEVT_LEFT_DOWN, &CPanelWnd::ForwardMouse, this);
+    Bind(wxEVT_LEFT_DCLICK, &CPanelWnd::ForwardMouse, this);
+    Bind(wxEVT_MOTION, &CPanelWnd::ForwardMouse, this);
+  }
+
+ private:
+  void ForwardMouse(wxMouseEvent& event) {
+    wxMouseEvent copy(event);
+    if (copy.GetEventType() == wxEVT_LEFT_DCLICK) copy.SetEventType(wxEVT_LEFT_DOWN);
+    wxPoint pt = GetPosition() + event.GetPosition();
+    copy.m_x = pt.x;
+    copy.m_y = pt.y;
+    copy.SetEventObject(m_pView);
+    copy.SetId(m_pView->GetId());
+    m_pView->GetEventHandler()->ProcessEvent(copy);
+  }
+
+  CChildView* m_pView;
+  DrawFn m_fnDraw;
+};
+
+wxRect ToWx(const LayoutRect& rc) { return wxRect(rc.x, rc.y, rc.width, rc.height); }
+
+CSize CellOf(const CPictureButton* pBtn) {
+  wxSize size = pBtn ? pBtn->GetCellSize() : wxSize(0, 0);
+  return CSize(size.x, size.y);
+}
+
+template <typename T>
+void DestroyAndClear(T*& pWnd) {
+  if (pWnd == nullptr) return;
+  T* p = pWnd;
+  pWnd = nullptr;
+  p->Destroy();
+}
+
+void Place(wxWindow* pWnd, const LayoutRect& rc) {
+  if (pWnd == nullptr) return;
+  pWnd->SetSize(ToWx(rc));
+  pWnd->Refresh();
 }
 
 }  // namespace
 
 void CChildView::CreateControls() {
-  int nLang = platform::GetSystemDefaultLangID();
+  const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
+  m_bmpSettingsBtn =
+      LoadResourceBitmap(bJa ? quillmon::IDR_SETTINGS_BTN_JA : quillmon::IDR_SETTINGS_BTN_EN);
+  m_bmpSaveBtns = LoadResourceBitmap(bJa ? quillmon::IDR_SAVE_BTNS_JA : quillmon::IDR_SAVE_BTNS_EN);
+  m_bmpDeleteBtns =
+      LoadResourceBitmap(bJa ? quillmon::IDR_DELETE_BTNS_JA : quillmon::IDR_DELETE_BTNS_EN);
+  m_bmpArrowBtns = LoadResourceBitmap(quillmon::IDR_ARROW_BTNS);
   m_bmpTitleBtns = LoadResourceBitmap(quillmon::IDR_TITLE_BTNS);
+
+  // In the order the controls overlap: the arrow buttons last, above the
+  // preview panel's corner. The save button is made last of all, since the
+  // layout does nothing until it exists.
   m_pBtnHome = new CPictureButton(this, ID_HOME, m_bmpTitleBtns, 0, 4, true);
   m_pBtnHelp = new CPictureButton(this, ID_HELP, m_bmpTitleBtns, 1, 4, true);
   m_pBtnMinimize = new CPictureButton(this, ID_MINIMIZE, m_bmpTitleBtns, 2, 4, true);
   m_pBtnClose = new CPictureButton(this, ID_CLOSE, m_bmpTitleBtns, 3, 4, true);
-  m_pHelpDrop = new CHelpWnd(platform::IsJapanese(nLang) ? 139 : 184, this);
-  m_pHelpSettings = new CHelpWnd(platform::IsJapanese(nLang) ? 140 : 186, this);
-  for (int id : {ID_HOME, ID_HELP, ID_MINIMIZE, ID_CLOSE}) {
-    Bind(wxEVT_BUTTON, &CChildView::OnTitleButton, this, id);
-  }
+  m_pBtnSaveAll = new CPictureButton(this, ID_SAVE_ALL, m_bmpSaveBtns, 1, 2, false);
+  m_wndList = new CImgThumbListBox(this, ID_LIST);
+  m_pHelpDrop = new CHelpWnd(bJa ? 139 : 184, this);
+  m_pBtnDelete = new CPictureButton(this, ID_DELETE, m_bmpDeleteBtns, 0, 2, false);
+  m_pBtnDeleteAll = new CPictureButton(this, ID_DELETE_ALL, m_bmpDeleteBtns, 1, 2, false);
+  m_pSettingsWnd = new CPanelWnd(this, ID_SETTINGS_PANEL, &CChildView::DrawSettingsPanel);
+  m_pHelpSettings = new CHelpWnd(bJa ? 140 : 186, this);
+  m_pBtnSettings = new CPictureButton(this, ID_SETTINGS, m_bmpSettingsBtn, 0, 1, false);
+  m_pPreviewWnd = new CPanelWnd(this, ID_PREVIEW_PANEL, &CChildView::DrawPreviewPanel);
+  m_pBtnPrev = new CPictureButton(this, ID_PREV, m_bmpArrowBtns, 0, 2, false);
+  m_pBtnNext = new CPictureButton(this, ID_NEXT, m_bmpArrowBtns, 1, 2, false);
+  m_pBtnSave = new CPictureButton(this, ID_SAVE, m_bmpSaveBtns, 0, 2, false);
+
+  Bind(wxEVT_BUTTON, &CChildView::OnCommand, this, ID_SAVE, ID_CLOSE);
   LayoutHints();
   LayoutControls();
 }
 
 void CChildView::DestroyControls() {
-  for (CHelpWnd** ppHint : {&m_pHelpDrop, &m_pHelpSettings}) {
-    if (*ppHint != nullptr) {
-      (*ppHint)->Destroy();
-      *ppHint = nullptr;
-    }
+  // The save button goes first: drawing and layout stop once it is gone.
+  DestroyAndClear(m_pBtnSave);
+  DestroyAndClear(m_pBtnNext);
+  DestroyAndClear(m_pBtnPrev);
+  DestroyAndClear(m_pBtnSaveAll);
+  DestroyAndClear(m_wndList);
+  DestroyAndClear(m_pHelpDrop);
+  DestroyAndClear(m_pBtnDelete);
+  DestroyAndClear(m_pBtnDeleteAll);
+  DestroyAndClear(m_pSettingsWnd);
+  DestroyAndClear(m_pHelpSettings);
+  DestroyAndClear(m_pBtnSettings);
+  DestroyAndClear(m_pPreviewWnd);
+  DestroyAndClear(m_pBtnHome);
+  DestroyAndClear(m_pBtnHelp);
+  DestroyAndClear(m_pBtnMinimize);
+  DestroyAndClear(m_pBtnClose);
+  for (wxBitmap* pBmp :
+       {&m_bmpSettingsBtn, &m_bmpSaveBtns, &m_bmpDeleteBtns, &m_bmpArrowBtns, &m_bmpTitleBtns}) {
+    *pBmp = wxNullBitmap;
   }
 }
 
 void CChildView::LayoutControls() {
-  if (m_pBtnClose == nullptr) return;
-  int w = GetClientSize().x;
-  wxSize cell = m_pBtnClose->GetCellSize();
-  int x = w - 8 - cell.x;
-  for (CPictureButton* pBtn : {m_pBtnClose, m_pBtnMinimize, m_pBtnHelp, m_pBtnHome}) {
-    pBtn->SetSize(x, 6, cell.x, cell.y);
-    pBtn->Refresh();
-    x -= 4 + cell.x;
-  }
+  if (m_pBtnSave == nullptr) return;
+  ButtonCells cells;
+  cells.save = CellOf(m_pBtnSave);
+  cells.del = CellOf(m_pBtnDelete);
+  cells.settings = CellOf(m_pBtnSettings);
+  cells.arrow = CellOf(m_pBtnNext);
+  cells.title = CellOf(m_pBtnClose);
+  cells.nArrowPictureWidth = m_bmpArrowBtns.IsOk() ? m_bmpArrowBtns.GetWidth() : 0;
+  wxSize size = GetClientSize();
+  const ViewLayout l = ComputeViewLayout(size.x, size.y, cells);
+
+  Place(m_pBtnSave, l.save);
+  Place(m_pBtnSaveAll, l.saveAll);
+  m_wndList->SetSize(ToWx(l.list));
+  Place(m_pBtnDelete, l.del);
+  Place(m_pBtnDeleteAll, l.delAll);
+  Place(m_pSettingsWnd, l.settingsPanel);
+  Place(m_pBtnSettings, l.settingsButton);
+  // A child window has no shape of its own here: the preview panel leaves
+  // its cut-out corner unpainted, and the arrow buttons, made after it, lie
+  // above it there.
+  Place(m_pPreviewWnd, l.preview);
+  Place(m_pBtnNext, l.next);
+  Place(m_pBtnPrev, l.prev);
+  Place(m_pBtnClose, l.close);
+  Place(m_pBtnMinimize, l.minimize);
+  Place(m_pBtnHelp, l.help);
+  Place(m_pBtnHome, l.home);
+}
+
+wxRect CChildView::GetPreviewCutout() const {
+  if (m_pPreviewWnd == nullptr || m_pBtnNext == nullptr) return wxRect();
+  wxSize panel = m_pPreviewWnd->GetClientSize();
+  int nArrowW = m_bmpArrowBtns.IsOk() ? m_bmpArrowBtns.GetWidth() : 0;
+  int nArrowH = m_pBtnNext->GetCellSize().y;
+  return wxRect(panel.x - nArrowW, panel.y - nArrowH, nArrowW, nArrowH);
 }
 
 void CChildView::LayoutHints() {
-  if (m_pHelpDrop == nullptr) return;
+  if (m_pBtnSave == nullptr) return;
   wxSize size = GetClientSize();
-  double W = size.x;
-  double H = size.y;
+  const ViewLayout l = ComputeViewLayout(size.x, size.y);
   wxPoint origin = ScreenOriginOf(this);
-  PlaceHint(m_pHelpDrop, origin, Round(0.0125 * W), Round(0.11666666666666667 * H),
-            Round(0.48125 * W), Round(0.8066666666666666 * H));
-  PlaceHint(m_pHelpSettings, origin, Round(0.5125 * W), Round(0.058333333333333334 * H),
-            Round(0.475 * W), Round(0.25 * H));
-}
-
-void CChildView::OnTitleButton(wxCommandEvent& event) {
-  int nLang = platform::GetSystemDefaultLangID();
-  switch (event.GetId()) {
-    case ID_HOME:
-      OpenWebPage(FormatHomePageUrl(nLang));
-      break;
-    case ID_HELP:
-      OpenWebPage(FormatProductPageUrl(nLang));
-      break;
-    case ID_MINIMIZE:
-      if (auto* pFrame = dynamic_cast<wxTopLevelWindow*>(GetParent())) pFrame->Iconize(true);
-      break;
-    case ID_CLOSE:
-      PostCloseToFrame();
-      break;
-    default:
-      event.Skip();
-      break;
+  for (auto [pHint, rc] : {std::make_pair(m_pHelpDrop, l.dropHint),
+                           std::make_pair(m_pHelpSettings, l.settingsHint)}) {
+    if (pHint == nullptr) continue;
+    pHint->SetSize(origin.x + rc.x, origin.y + rc.y, rc.width, rc.height);
   }
 }

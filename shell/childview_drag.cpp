@@ -1,9 +1,14 @@
 // Moving and sizing the borderless frame with the mouse on the view.
 #include <wx/toplevel.h>
 
+#include <algorithm>
+
 #include "childview.h"
 #include "dragloop.h"
 #include "frameborder.h"
+#include "picturebutton.h"
+#include "pictures.h"
+#include "resbitmap.h"
 
 namespace {
 
@@ -29,9 +34,30 @@ void SetBorderCursor(wxWindow* pWnd, int nZone) {
   pWnd->SetCursor(wxCursor(id));
 }
 
-bool CChildView::HitTestPreview(const wxPoint&) const {
-  // No preview picture yet: nothing to pan.
-  return m_bCanPan;
+bool CChildView::HitTestPreview(const wxPoint& pt) const {
+  if (!m_bCanPan || m_pPreviewWnd == nullptr || !m_pPreviewImg) return false;
+  // The child under the point must be the panel (not the arrow buttons on
+  // its corner).
+  const wxRect rcPanel = m_pPreviewWnd->GetRect();
+  if (!rcPanel.Contains(pt)) return false;
+  for (const wxWindow* pBtn : {static_cast<const wxWindow*>(m_pBtnPrev),
+                               static_cast<const wxWindow*>(m_pBtnNext)}) {
+    if (pBtn != nullptr && pBtn->GetRect().Contains(pt)) return false;
+  }
+  const wxPoint ptPanel = pt - rcPanel.GetPosition();
+  const wxSize client = m_pPreviewWnd->GetClientSize();
+  const int iw = m_pPreviewImg->GetWidth();
+  const int ih = m_pPreviewImg->GetHeight();
+  wxRect rcPicture(0, 0, client.x, client.y);
+  if (client.x >= iw) {
+    rcPicture.x = (client.x - iw) / 2;
+    rcPicture.width = iw;
+  }
+  if (client.y >= ih) {
+    rcPicture.y = (client.y - ih) / 2;
+    rcPicture.height = ih;
+  }
+  return rcPicture.Contains(ptPanel);
 }
 
 void CChildView::OnLButtonDown(wxMouseEvent& event) {
@@ -39,6 +65,10 @@ void CChildView::OnLButtonDown(wxMouseEvent& event) {
   int nZone = HitTestBorder(BorderRect{0, 0, size.x, size.y}, event.GetX(), event.GetY());
   if (nZone != BORDER_NONE) {
     TrackBorderDrag(nZone);
+    return;
+  }
+  if (HitTestPreview(event.GetPosition())) {
+    TrackPanDrag();
     return;
   }
   TrackMoveDrag();
@@ -52,6 +82,13 @@ void CChildView::OnMouseMove(wxMouseEvent& event) {
     SetBorderCursor(this, nZone);
   } else {
     SetCursor(wxNullCursor);
+  }
+  // Over a picture that can be panned, the open hand (on the panel, the
+  // window under the pointer there).
+  if (m_pPreviewWnd != nullptr) {
+    m_pPreviewWnd->SetCursor(HitTestPreview(event.GetPosition())
+                                 ? LoadResourceCursor(quillmon::IDC_OPEN_HAND)
+                                 : wxNullCursor);
   }
   event.Skip();
 }
@@ -78,4 +115,24 @@ void CChildView::TrackMoveDrag() {
     pFrame->SetSize(rcStart.x + pt.x - ptStart.x, rcStart.y + pt.y - ptStart.y, rcStart.width,
                     rcStart.height);
   });
+}
+
+void CChildView::TrackPanDrag() {
+  if (m_pPreviewWnd == nullptr || !m_pPreviewImg) return;
+  const wxSize panel = m_pPreviewWnd->GetClientSize();
+  const wxPoint ptStart = wxGetMousePosition();
+  const int x0 = m_nPanX;
+  const int y0 = m_nPanY;
+  const wxCursor hand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);
+  // Every input event is taken; the picture follows the pointer.
+  RunDragLoop(this, false, [&](const wxPoint& pt) {
+    m_pPreviewWnd->SetCursor(hand);
+    if (!m_pPreviewImg) return;
+    const int iw = m_pPreviewImg->GetWidth();
+    const int ih = m_pPreviewImg->GetHeight();
+    if (panel.x < iw) m_nPanX = std::clamp(x0 + ptStart.x - pt.x, 0, iw - panel.x);
+    if (panel.y < ih) m_nPanY = std::clamp(y0 + ptStart.y - pt.y, 0, ih - panel.y);
+    m_pPreviewWnd->Refresh();
+  });
+  Refresh();
 }

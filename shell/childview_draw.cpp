@@ -1,4 +1,256 @@
-// What the view paints: its surface, the panels and the buttons.
-#include "childview.h"
+// What the view paints: its surface, the settings panel and the preview
+// panel with the live preview. Every surface is composed off-screen and
+// copied to the screen in one piece.
+#include <wx/dcclient.h>
+#include <wx/region.h>
 
-void CChildView::DrawStatusText(wxDC*) {}
+#include <algorithm>
+
+#include "childview.h"
+#include "lang.h"
+#include "logownd.h"
+#include "opacity.h"
+#include "pathfuncs.h"
+#include "settingsfile.h"
+#include "strformat.h"
+#include "textwrap.h"
+#include "thumblistbox.h"
+
+namespace {
+
+const wxColour kSurface(245, 250, 254);
+const wxColour kPanel(229, 234, 238);
+const wxColour kPanelText(96, 96, 96);
+const wxColour kStatusText(88, 123, 194);
+
+// R(x): x + 0.5 with the fraction dropped.
+int Round(double x) { return static_cast<int>(x + 0.5); }
+
+// Every text of the view: "Arial" 14 pixels high.
+wxFont ViewFont() { return wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")); }
+
+}  // namespace
+
+bool CreateMemoryDC(wxDC* pTarget, std::unique_ptr<wxMemoryDC>& pMemDC,
+                    std::unique_ptr<wxBitmap>& pBitmap, int cx, int cy, const wxColour& crFill) {
+  if (cx <= 0 || cy <= 0) return false;
+  // The bitmap takes the target's colour format, not the memory DC's.
+  auto pBmp = pTarget ? std::make_unique<wxBitmap>(cx, cy, *pTarget)
+                      : std::make_unique<wxBitmap>(cx, cy);
+  if (!pBmp->IsOk()) return false;
+  auto pDC = std::make_unique<wxMemoryDC>(*pBmp);
+  if (!pDC->IsOk()) return false;
+  if (crFill.IsOk()) {
+    pDC->SetBackground(wxBrush(crFill));
+    pDC->Clear();
+  }
+  pMemDC = std::move(pDC);
+  pBitmap = std::move(pBmp);
+  return true;
+}
+
+void DrawFrameRect(wxDC& dc, const wxRect& rc, int n) {
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxColour(0, 255, 0)));
+  dc.DrawRectangle(rc.x, rc.y, n, rc.height);
+  dc.DrawRectangle(rc.GetRight() + 1 - n, rc.y, n, rc.height);
+  dc.DrawRectangle(rc.x, rc.y, rc.width, n);
+  dc.DrawRectangle(rc.x, rc.GetBottom() + 1 - n, rc.width, n);
+  dc.SetBrush(wxNullBrush);
+  dc.SetPen(wxNullPen);
+}
+
+wxBitmap CImgToBitmap(const CImg& img) {
+  if (img.IsNull()) return wxBitmap();
+  const int w = img.GetWidth();
+  const int h = img.GetHeight();
+  wxImage image(w, h, false);
+  unsigned char* pOut = image.GetData();
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* pRow = img.GetRow(y);
+    for (int x = 0; x < w; ++x, pRow += 3, pOut += 3) {
+      pOut[0] = pRow[2];
+      pOut[1] = pRow[1];
+      pOut[2] = pRow[0];
+    }
+  }
+  return wxBitmap(image);
+}
+
+void CChildView::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  const wxSize size = GetClientSize();
+  std::unique_ptr<wxMemoryDC> pMem;
+  std::unique_ptr<wxBitmap> pBmp;
+  if (!CreateMemoryDC(&dc, pMem, pBmp, size.x, size.y, kSurface)) return;
+
+  int nOpacity = 100;
+  // While the frame fades in, the logo window shows the banner.
+  if (!GetWindowOpacity(nOpacity, GetParent()) || nOpacity == 100) {
+    int nBannerW = 0;
+    int nBannerH = 0;
+    if (m_bmpLogo.IsOk()) {
+      pMem->DrawBitmap(m_bmpLogo, 0, 0);
+      nBannerW = m_bmpLogo.GetWidth();
+      nBannerH = m_bmpLogo.GetHeight();
+    }
+    wxString text = wxString::FromUTF8(
+        FormatVersionLine(m_info.strTitle, m_info.dwVersionMS, m_info.dwVersionLS));
+    pMem->SetFont(ViewFont());
+    pMem->SetTextForeground(*wxWHITE);
+    pMem->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    wxSize ext = pMem->GetTextExtent(text);
+    pMem->DrawText(text, nBannerW - ext.x - 4, nBannerH - ext.y - 4);
+  }
+  if (m_bmpCorner.IsOk()) pMem->DrawBitmap(m_bmpCorner, 0, size.y - m_bmpCorner.GetHeight());
+  DrawStatusText(pMem.get());
+  dc.Blit(0, 0, size.x, size.y, pMem.get(), 0, 0);
+}
+
+void CChildView::DrawStatusText(wxDC* pDC) {
+  const int W = GetClientSize().x;
+  const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
+  const int nCount = static_cast<int>(m_arrThumbs.size());
+  const int nSelected = m_wndList ? m_wndList->GetSelectedCount() : 0;
+  const wxString count = wxString::FromUTF8(platform::FormatResString(
+      bJa ? "%d 個の画像中 %d 個を選択しています" : "%d images(%d selected)", nCount, nSelected));
+  const wxPoint ptCount(Round(0.0125 * W), 54);
+  if (pDC == nullptr) {
+    // Shown at once, outside the paint cycle: the line is repainted now
+    // (the whole band, so a shorter line leaves nothing of the old one).
+    wxRect band(ptCount.x, ptCount.y, Round(0.48125 * W), 16);
+    RefreshRect(band, false);
+    Update();
+    return;
+  }
+  pDC->SetFont(ViewFont());
+  pDC->SetTextForeground(kStatusText);
+  pDC->SetTextBackground(kSurface);
+  pDC->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+  pDC->DrawText(count, ptCount);
+  pDC->DrawText(wxString::FromUTF8(bJa ? "縮小の設定" : "Settings"), Round(0.5125 * W), 19);
+  pDC->SetFont(wxNullFont);
+}
+
+void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
+  std::unique_ptr<wxMemoryDC> pMem;
+  std::unique_ptr<wxBitmap> pBmp;
+  if (!CreateMemoryDC(&dc, pMem, pBmp, rc.width, rc.height, kPanel)) return;
+  if (m_pResize) {
+    const wxString text = wxString::FromUTF8(FormatSettingsText(*m_pResize));
+    pMem->SetFont(ViewFont());
+    pMem->SetTextForeground(kPanelText);
+    pMem->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    // Word-wrapped into the panel less 8 pixels all round; the block is
+    // centred, its lines aligned left.
+    auto measure = [&pMem](const wxString& s) { return pMem->GetTextExtent(s).x; };
+    std::vector<wxString> lines;
+    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+      if (paragraph.empty()) {
+        lines.emplace_back();
+        continue;
+      }
+      for (wxString& line : WrapText(paragraph, rc.width - 16, measure)) lines.push_back(line);
+    }
+    const int nLineH = pMem->GetCharHeight();
+    const int nMaxLines = std::max(1, (rc.height - 16) / std::max(nLineH, 1));
+    if (static_cast<int>(lines.size()) > nMaxLines) lines.resize(static_cast<size_t>(nMaxLines));
+    int tw = 0;
+    for (const wxString& line : lines) tw = std::max(tw, measure(line));
+    const int th = nLineH * static_cast<int>(lines.size());
+    int y = (rc.height - th) / 2;
+    const int x = (rc.width - tw) / 2;
+    for (const wxString& line : lines) {
+      pMem->DrawText(line, x, y);
+      y += nLineH;
+    }
+    pMem->SetFont(wxNullFont);
+  }
+  dc.Blit(rc.x, rc.y, rc.width, rc.height, pMem.get(), 0, 0);
+}
+
+void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
+  const int W = rc.width;
+  const int H = rc.height;
+  if (m_nPreview == -1 && !m_arrThumbs.empty()) m_nPreview = 0;
+  std::unique_ptr<wxMemoryDC> pMem;
+  std::unique_ptr<wxBitmap> pBmp;
+  if (!CreateMemoryDC(&dc, pMem, pBmp, W, H, kPanel)) return;
+  m_bCanPan = false;
+  if (m_nPreview >= 0 && static_cast<size_t>(m_nPreview) < m_arrThumbs.size()) {
+    if (!m_pPreviewImg) {
+      m_bmpPreview = wxNullBitmap;
+      MakePreview();
+    }
+    if (m_pPreviewImg && m_bmpPreview.IsOk()) {
+      const int iw = m_pPreviewImg->GetWidth();
+      const int ih = m_pPreviewImg->GetHeight();
+      wxRect dst(0, 0, W, H);
+      if (W >= iw) {
+        dst.x = (W - iw) / 2;
+        dst.width = iw;
+      }
+      if (H >= ih) {
+        dst.y = (H - ih) / 2;
+        dst.height = ih;
+      }
+      if (W < iw || H < ih) m_bCanPan = true;
+      // Pixel for pixel from the pan offsets, held inside the picture.
+      m_nPanX = std::clamp(m_nPanX, 0, std::max(0, iw - dst.width));
+      m_nPanY = std::clamp(m_nPanY, 0, std::max(0, ih - dst.height));
+      wxMemoryDC src(m_bmpPreview);
+      pMem->Blit(dst.x, dst.y, dst.width, dst.height, &src, m_nPanX, m_nPanY);
+      src.SelectObject(wxNullBitmap);
+
+      const int nBytes = static_cast<int>(GetPathFileSize(m_pResize->m_strOutputFile));
+      const wxString caption = wxString::FromUTF8(platform::FormatResString(
+          "%d×%d, %5.2f KB (%d byte)", iw, ih, nBytes / 1024.0, nBytes));
+      pMem->SetFont(ViewFont());
+      pMem->SetTextForeground(kPanelText);
+      pMem->SetTextBackground(kPanel);
+      pMem->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+      wxSize ext = pMem->GetTextExtent(caption);
+      pMem->DrawText(caption, (W - ext.x) / 2, H - ext.y - 4);
+      pMem->SetFont(wxNullFont);
+    }
+  }
+  // The corner under the arrow buttons is theirs.
+  wxRegion region(rc);
+  wxRect cut = GetPreviewCutout();
+  if (!cut.IsEmpty()) region.Subtract(wxRect(rc.x + cut.x, rc.y + cut.y, cut.width, cut.height));
+  dc.SetDeviceClippingRegion(region);
+  dc.Blit(rc.x, rc.y, W, H, pMem.get(), 0, 0);
+  dc.DestroyClippingRegion();
+}
+
+bool CChildView::MakePreview() {
+  if (m_nPreview < 0 || static_cast<size_t>(m_nPreview) >= m_arrThumbs.size()) return false;
+  if (!m_pResize) return false;
+  const std::string& strSource = m_arrThumbs[static_cast<size_t>(m_nPreview)]->m_strPath;
+  if (GetPathType(m_pResize->m_strOutputFile) == PATH_NONE) {
+    // A source that failed with these settings is not tried again at every
+    // paint; another entry or other settings try again.
+    if (strSource == m_strFailedPreviewPath && m_pResize->SameSettings(m_failedPreviewSettings)) {
+      return false;
+    }
+    m_pResize->ResizeFile(strSource);
+    if (GetPathType(m_pResize->m_strOutputFile) == PATH_NONE) {
+      m_strFailedPreviewPath = strSource;
+      m_failedPreviewSettings.CopySettingsFrom(*m_pResize);
+      return false;
+    }
+  }
+  auto pImg = std::make_unique<CImg>();
+  CSize size(0, 0);
+  if (pImg->LoadFile(m_pResize->m_strOutputFile, size, false) != 0) {
+    m_pPreviewImg.reset();
+    m_bmpPreview = wxNullBitmap;
+    return false;
+  }
+  m_strFailedPreviewPath.clear();
+  m_pPreviewImg = std::move(pImg);
+  m_bmpPreview = CImgToBitmap(*m_pPreviewImg);
+  m_nPanX = 0;
+  m_nPanY = 0;
+  return true;
+}

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "childview.h"
 #include "mainframe.h"
 #include "pathfuncs.h"
 #include "quillmonstrings.h"
@@ -33,6 +34,8 @@ bool CQuillmonApp::OnInit() {
   SetSignalHandler(SIGTERM, &CQuillmonApp::OnTerminateSignal);
   SetSignalHandler(SIGINT, &CQuillmonApp::OnTerminateSignal);
 
+  // The view starts Joinly once per profile and records it there.
+  CChildView::SetProfile(&m_profile.m_Profile);
   auto* pFrame = new CMainFrame(m_info);
   SetTopWindow(pFrame);
   pFrame->Show();

@@ -1,0 +1,60 @@
+// The batch run: the selected or all entries resized into a folder the user
+// picks, one after another, with the progress window and stop question.
+#include <memory>
+
+#include "childview.h"
+#include "msgbox.h"
+#include "batchrun.h"
+#include "paintpump.h"
+#include "pathfuncs.h"
+#include "progressdlg.h"
+#include "quillmonstrings.h"
+#include "strformat.h"
+#include "thumblistbox.h"
+
+void CChildView::RunResize(bool bAll) {
+  if (!m_pResize || m_wndList == nullptr) return;
+  std::string strFolder;
+  if (!BrowseForFolder(quillmon::LoadLangString(142, 185), strFolder)) return;
+  if (GetPathType(strFolder) != PATH_FOLDER) return;
+
+  // The list cannot change during the run (only paints are delivered), but
+  // the paths and the selection are taken first all the same.
+  std::vector<std::string> arrSources;
+  std::vector<bool> arrDue;
+  int nDue = 0;
+  for (size_t i = 0; i < m_arrThumbs.size(); ++i) {
+    const bool bDue = bAll || m_wndList->IsSelected(i);
+    arrSources.push_back(m_arrThumbs[i]->m_strPath);
+    arrDue.push_back(bDue);
+    nDue += bDue ? 1 : 0;
+  }
+
+  auto* pProgress = new CProgressDlg(this, nDue);
+  int nHandled = 0;
+  int nFailed = 0;
+  for (size_t i = 0; i < arrSources.size(); ++i) {
+    if (arrDue[i]) {
+      // A new file under the source's name, numbered when the name is taken,
+      // also when it is taken between the test and the creation; a failed
+      // copy leaves nothing behind. A source gone from disk is skipped.
+      BatchFileResult result = ResizeIntoFolder(*m_pResize, arrSources[i], strFolder);
+      if (!result.bSkipped && result.strOutput.empty()) ++nFailed;
+      ++nHandled;
+    }
+    // The bar counts the entries due so far, so it is full after the last.
+    pProgress->SetPos(nHandled);
+    if (CProgressDlg::QueryAbort()) break;
+    PumpPaintMessages();
+  }
+  pProgress->Destroy();
+
+  std::string strText = quillmon::LoadLangString(137, 144);
+  long nStyle = wxOK | wxICON_NONE;
+  if (nFailed > 0) {
+    // Not plain success: how many files were not written.
+    strText += "\n" + platform::FormatResString(quillmon::LoadLangString(190, 191).c_str(), nFailed);
+    nStyle = wxOK | wxICON_WARNING;
+  }
+  QuillmonMessageBox(this, strText, nStyle);
+}

@@ -1,0 +1,128 @@
+// The commands of the view's buttons, with their checks in a fixed order,
+// and the settings dialog seen from the view.
+#include <wx/toplevel.h>
+
+#include "childview.h"
+#include "helpwnd.h"
+#include "lang.h"
+#include "msgbox.h"
+#include "quillmonstrings.h"
+#include "setresizedlg.h"
+#include "thumblistbox.h"
+#include "webpages.h"
+
+namespace {
+
+void Notice(wxWindow* pParent, int nJa, int nEn) {
+  QuillmonMessageBox(pParent, quillmon::LoadLangString(nJa, nEn), wxOK | wxICON_INFORMATION);
+}
+
+bool Confirm(wxWindow* pParent, int nJa, int nEn) {
+  return QuillmonMessageBox(pParent, quillmon::LoadLangString(nJa, nEn),
+                            wxYES_NO | wxICON_QUESTION) == wxYES;
+}
+
+}  // namespace
+
+void CChildView::OnCommand(wxCommandEvent& event) {
+  const int nId = event.GetId();
+  const bool bEmpty = m_arrThumbs.empty();
+  const bool bNoSelection = m_wndList == nullptr || m_wndList->GetSelectedCount() == 0;
+  const int nLang = platform::GetSystemDefaultLangID();
+  switch (nId) {
+    case ID_SAVE:
+      // The selection is tested before the settings.
+      if (bEmpty) {
+        Notice(this, 129, 145);
+      } else if (bNoSelection) {
+        Notice(this, 132, 146);
+      } else if (!m_pResize) {
+        Notice(this, 140, 186);
+      } else {
+        RunResize(false);
+      }
+      break;
+    case ID_SAVE_ALL:
+      if (bEmpty) {
+        Notice(this, 129, 145);
+      } else if (!m_pResize) {
+        Notice(this, 140, 186);
+      } else {
+        RunResize(true);
+      }
+      break;
+    case ID_DELETE:
+      if (bEmpty) {
+        Notice(this, 129, 145);
+      } else if (bNoSelection) {
+        Notice(this, 132, 146);
+      } else if (Confirm(this, 133, 147)) {
+        RemoveImages(false);
+      }
+      break;
+    case ID_DELETE_ALL:
+      if (bEmpty) {
+        Notice(this, 129, 145);
+      } else if (Confirm(this, 133, 147)) {
+        RemoveImages(true);
+      }
+      break;
+    case ID_SETTINGS:
+      if (bEmpty) {
+        Notice(this, 129, 145);
+      } else {
+        OnSettingsCommand();
+      }
+      break;
+    case ID_PREV:
+    case ID_NEXT:
+      if (bEmpty) {
+        Notice(this, 129, 145);
+      } else if (nId == ID_PREV) {
+        ShowPrevImage();
+      } else {
+        ShowNextImage();
+      }
+      break;
+    case ID_HOME:
+      OpenWebPage(FormatHomePageUrl(nLang));
+      break;
+    case ID_HELP:
+      OpenWebPage(FormatProductPageUrl(nLang));
+      break;
+    case ID_MINIMIZE:
+      if (auto* pFrame = dynamic_cast<wxTopLevelWindow*>(GetParent())) pFrame->Iconize(true);
+      break;
+    case ID_CLOSE:
+      PostCloseToFrame();
+      break;
+    default:
+      event.Skip();
+      break;
+  }
+}
+
+void CChildView::OnSettingsCommand() {
+  // The dialog previews the entry in the preview panel, and follows it as
+  // its own previous and next buttons move it (commands 213 and 214).
+  if (m_nPreview >= 0 && static_cast<size_t>(m_nPreview) < m_arrThumbs.size()) {
+    m_pPreviewEntry = m_arrThumbs[static_cast<size_t>(m_nPreview)].get();
+  } else {
+    m_pPreviewEntry = m_arrThumbs.front().get();
+  }
+  const int nTemplate = platform::IsJapanese(platform::GetSystemDefaultLangID()) ? 138 : 1504;
+  CSetResizeDlg dialog(nTemplate, this, &m_pPreviewEntry);
+  if (m_pResize) dialog.CopySettingsFrom(*m_pResize);
+  if (dialog.ShowModal() != wxID_OK) return;
+
+  if (!m_pResize) m_pResize = std::make_unique<CResize>();
+  m_pResize->CopySettingsFrom(dialog);
+  // The preview made with the old settings goes; the same entry is shown
+  // again with the new ones.
+  const int nPreview = m_nPreview;
+  DiscardPreview();
+  m_nPreview = nPreview;
+  if (m_pPreviewWnd) m_pPreviewWnd->Refresh();
+  if (m_pSettingsWnd) m_pSettingsWnd->Refresh();
+  if (m_pHelpSettings) m_pHelpSettings->Hide();
+}
