@@ -59,6 +59,7 @@ void CChildView::OnStartupWork() {
   LayoutHints();
   if (m_pHelpDrop) m_pHelpDrop->Show(m_arrThumbs.empty());
   if (m_pHelpSettings) m_pHelpSettings->Show(!m_pResize);
+  m_bStarted = true;
 }
 
 void CChildView::OnDestroyWork() {

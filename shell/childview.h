@@ -93,6 +93,10 @@ class CChildView : public wxWindow {
   // True when a preview picture exists afterwards.
   bool MakePreview();
   const CImg* GetPreviewImage() const { return m_pPreviewImg.get(); }
+  // The start-up work has run.
+  bool HasStarted() const { return m_bStarted; }
+  // The caption under the preview as last drawn ("" without a preview).
+  const std::string& GetPreviewCaption() const { return m_strPreviewCaption; }
   bool CanPan() const { return m_bCanPan; }
   wxPoint GetPanOffset() const { return wxPoint(m_nPanX, m_nPanY); }
   wxWindow* GetPreviewPanel() const { return m_pPreviewWnd; }
@@ -187,6 +191,7 @@ class CChildView : public wxWindow {
   bool m_bCanPan = false;
   // m_pPreviewImg as a bitmap for the screen, made with it.
   wxBitmap m_bmpPreview;
+  std::string m_strPreviewCaption;
   // The entry and settings of the last preview that could not be made, so a
   // failing source is not resized again at every paint.
   std::string m_strFailedPreviewPath;
@@ -194,6 +199,7 @@ class CChildView : public wxWindow {
   // Joinly, started at most once; reaped when it ends.
   pid_t m_pidJoinly = -1;
   wxTimer* m_pJoinlyTimer = nullptr;
+  bool m_bStarted = false;
   bool m_bDestroyed = false;
 };
 

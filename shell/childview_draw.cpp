@@ -177,6 +177,7 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   std::unique_ptr<wxBitmap> pBmp;
   if (!CreateMemoryDC(&dc, pMem, pBmp, W, H, kPanel)) return;
   m_bCanPan = false;
+  m_strPreviewCaption.clear();
   if (m_nPreview >= 0 && static_cast<size_t>(m_nPreview) < m_arrThumbs.size()) {
     if (!m_pPreviewImg) {
       m_bmpPreview = wxNullBitmap;
@@ -203,8 +204,9 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
       src.SelectObject(wxNullBitmap);
 
       const int nBytes = static_cast<int>(GetPathFileSize(m_pResize->m_strOutputFile));
-      const wxString caption = wxString::FromUTF8(platform::FormatResString(
-          "%d×%d, %5.2f KB (%d byte)", iw, ih, nBytes / 1024.0, nBytes));
+      m_strPreviewCaption = platform::FormatResString("%d×%d, %5.2f KB (%d byte)", iw, ih,
+                                                      nBytes / 1024.0, nBytes);
+      const wxString caption = wxString::FromUTF8(m_strPreviewCaption);
       pMem->SetFont(ViewFont());
       pMem->SetTextForeground(kPanelText);
       pMem->SetTextBackground(kPanel);
