@@ -138,7 +138,6 @@ class ViewListTest : public testing::Test {
       bEnded = bEnded || WaitProcess(pid, 0) >= 0;
       return bEnded;
     }));
-    RunEventsUntil([] { return false; }, 150);
   }
 
   TempDir m_dir;
@@ -234,40 +233,43 @@ TEST_F(ViewListTest, RowsShowThumbnailCentredAndTheRowColours) {
 
 TEST_F(ViewListTest, ClicksToggleOneRowEachAndMoveThePreview) {
   AddPictures(4);
+  // The selection and the preview the view settles on after a click.
+  auto settles = [this](const std::vector<int>& sel, int nPreview) {
+    bool bOk = RunEventsUntil([&] {
+      return m_pList->GetSelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
+    }, 3000);
+    RunEventsUntil([] { return false; }, 100);
+    return bOk && m_pList->GetSelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
+  };
   ClickList(wxPoint(150, 150));  // row 1
-  EXPECT_EQ(m_pList->GetSelRows(), std::vector<int>{1});
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 1);
+  EXPECT_TRUE(settles({1}, 1));
   ClickList(wxPoint(150, 350));  // row 3
-  EXPECT_EQ(m_pList->GetSelRows(), (std::vector<int>{1, 3}));
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 3);
+  EXPECT_TRUE(settles({1, 3}, 3));
   // Clicking a selected row takes it out; the preview steps back within the
   // rows still selected.
   ClickList(wxPoint(250, 350));
-  EXPECT_EQ(m_pList->GetSelRows(), std::vector<int>{1});
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 1);
+  EXPECT_TRUE(settles({1}, 1));
   // Below the last row the nearest row (the last) is toggled.
   ClickList(wxPoint(150, 450));
-  EXPECT_EQ(m_pList->GetSelRows(), (std::vector<int>{1, 3}));
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 3);
+  EXPECT_TRUE(settles({1, 3}, 3));
   // A double click toggles twice; the view hears of the first press only, so
   // the preview moves to the row.
   ClickList(wxPoint(150, 50), {"--repeat", "2", "--delay", "40", "1"});
-  EXPECT_EQ(m_pList->GetSelRows(), (std::vector<int>{1, 3}));
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 0);
-  // No row selected: the clicked row is shown.
+  EXPECT_TRUE(settles({1, 3}, 0));
+  // No row selected: the clicked row is shown, also when the click takes it
+  // out of the selection.
   SelectRows({});
   ClickList(wxPoint(150, 250));
-  EXPECT_EQ(m_pList->GetSelRows(), std::vector<int>{2});
+  EXPECT_TRUE(settles({2}, 2));
   ClickList(wxPoint(250, 250));
-  EXPECT_TRUE(m_pList->GetSelRows().empty());
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 2);
+  EXPECT_TRUE(settles({}, 2));
 }
 
 TEST_F(ViewListTest, KeysDoNotMoveOrChangeTheSelection) {
   AddPictures(4);
   ClickList(wxPoint(150, 50));
-  ASSERT_EQ(m_pList->GetSelRows(), std::vector<int>{0});
-  ASSERT_TRUE(m_pList->HasFocus());
+  ASSERT_TRUE(RunEventsUntil([this] { return m_pList->GetSelRows() == std::vector<int>{0}; }));
+  ASSERT_TRUE(RunEventsUntil([this] { return m_pList->HasFocus(); }));
   size_t nFirst = m_pList->GetVisibleRowsBegin();
   // Real keys with the focus on the list.
   RunXdotool({"key", "Down", "key", "space", "key", "End", "key", "Page_Down", "key", "shift+Down"});
