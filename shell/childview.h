@@ -70,6 +70,12 @@ class CChildView : public wxWindow {
   CImgThumb* GetPreviewEntry() const { return m_pPreviewEntry; }
   // The list box's click on row nRow, handled after the row was toggled.
   void OnRowClick(int nRow);
+  // Creates the list box (control 203) unless the view has it already, and
+  // returns it; the view's controls are made with it.
+  CImgThumbListBox* CreateListBox();
+  // Where IMG.DAT is kept; the view's creation sets the program folder's.
+  void SetImgDatPath(const std::string& strPath) { m_strImgDatPath = strPath; }
+  const std::string& GetImgDatPath() const { return m_strImgDatPath; }
 
   // ---- Drop intake (childview_drop.cpp) ----
   // Gathers every file the dropped paths stand for and offers each to
@@ -157,6 +163,10 @@ class CChildView : public wxWindow {
   int m_nPreview = -1;
   CImgThumb* m_pPreviewEntry = nullptr;
   std::string m_strImgDatPath;
+  // Repaints the preview panel (once the view has one).
+  void InvalidatePreviewPanel();
+  // The drop hint stands exactly while the list is empty.
+  void UpdateDropHint();
 
   // ---- View state (the view's own files) ----
   std::unique_ptr<CImg> m_pPreviewImg;

@@ -1,5 +1,65 @@
 // Drop intake: files and folder trees dropped on the view.
-#include "childview.h"
+#include <wx/dnd.h>
 
-void CChildView::OnDropFiles(const std::vector<std::string>&) {}
-void CChildView::AcceptDroppedFiles() {}
+#include <algorithm>
+#include <climits>
+
+#include "childview.h"
+#include "collectfiles.h"
+#include "paintpump.h"
+#include "progressdlg.h"
+#include "thumblistbox.h"
+
+namespace {
+
+// Takes the names of files dropped from other programs (X drag and drop) and
+// hands them to the view once the drop has finished.
+class CViewDropTarget : public wxFileDropTarget {
+ public:
+  explicit CViewDropTarget(CChildView* pView) : m_pView(pView) {}
+
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
+    std::vector<std::string> paths;
+    paths.reserve(files.size());
+    // Back to the file system's own bytes.
+    for (const wxString& name : files) {
+      wxCharBuffer bytes = name.fn_str();
+      if (bytes.data() != nullptr && bytes.length() > 0) paths.emplace_back(bytes.data(), bytes.length());
+    }
+    if (paths.empty()) return false;
+    // The intake runs its own loop with a progress window; run it after the
+    // drop, so the program the files came from is not kept waiting.
+    CChildView* pView = m_pView;
+    pView->CallAfter([pView, paths] { pView->OnDropFiles(paths); });
+    return true;
+  }
+
+ private:
+  CChildView* m_pView;
+};
+
+}  // namespace
+
+void CChildView::AcceptDroppedFiles() {
+  if (GetDropTarget() == nullptr) SetDropTarget(new CViewDropTarget(this));
+}
+
+void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
+  std::vector<std::string> gathered;
+  // What a failed walk gathered before it stopped is still offered.
+  for (const std::string& strPath : arrDropped) CollectFiles(strPath, gathered, true);
+  if (gathered.empty()) return;
+
+  CImgThumbListBox* pList = CreateListBox();
+  pList->Freeze();
+  auto* pProgress = new CProgressDlg(this, static_cast<int>(std::min<size_t>(gathered.size(), INT_MAX)));
+  for (size_t i = 0; i < gathered.size(); ++i) {
+    AddImage(gathered[i]);
+    pProgress->SetPos(static_cast<int>(std::min<size_t>(i, INT_MAX)));
+    if (CProgressDlg::QueryAbort()) break;
+    PumpPaintMessages();
+  }
+  pProgress->Destroy();
+  pList->Thaw();
+  InvalidatePreviewPanel();
+}

@@ -1,9 +1,120 @@
 #include "thumblistbox.h"
 
+#include <wx/dcmemory.h>
+#include <wx/renderer.h>
+
+#include <algorithm>
+
+#include "childview.h"
+#include "geometry.h"
+#include "imgbitmap.h"
 #include "imgthumb.h"
 
+namespace {
+
+const wxColour kRowColour(229, 234, 238);
+const wxColour kSelectedRowColour(255, 234, 238);
+const wxColour kTextColour(96, 96, 96);
+const wxString kEllipsis("...");
+
+// Where a row's text area starts.
+constexpr int kTextLeft = 100;
+
+// The longest shortening "<head>...<tail>" of strWord that fits nWidth, with
+// the head cut first and then the tail from its front.
+wxString EllipsizePath(const wxString& strWord, int nWidth,
+                       const std::function<int(const wxString&)>& measure) {
+  size_t nSlash = strWord.find_last_of('/');
+  wxString head = nSlash == wxString::npos ? wxString() : strWord.substr(0, nSlash);
+  wxString tail = nSlash == wxString::npos ? strWord : strWord.substr(nSlash);
+  // The widths grow with the number of characters kept, so a binary search
+  // finds the most that fit.
+  auto longest = [&](size_t nMax, const std::function<wxString(size_t)>& make) -> int {
+    size_t lo = 0;
+    size_t hi = nMax + 1;
+    if (measure(make(0)) > nWidth) return -1;
+    while (hi - lo > 1) {
+      size_t mid = (lo + hi) / 2;
+      if (measure(make(mid)) <= nWidth) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    return static_cast<int>(lo);
+  };
+  int nHead = longest(head.length(), [&](size_t n) { return head.substr(0, n) + kEllipsis + tail; });
+  if (nHead >= 0) return head.substr(0, static_cast<size_t>(nHead)) + kEllipsis + tail;
+  int nTail = longest(tail.length(), [&](size_t n) { return kEllipsis + tail.substr(tail.length() - n); });
+  if (nTail <= 0) return kEllipsis;
+  return kEllipsis + tail.substr(tail.length() - static_cast<size_t>(nTail));
+}
+
+// The path as text: UTF-8 file names as they are, others in the locale's
+// character set, bytes that neither reads as one character each.
+wxString PathToText(const std::string& strPath) {
+  wxString text = wxString::FromUTF8(strPath);
+  if (text.empty() && !strPath.empty()) text = wxString(strPath.c_str(), wxConvLibc);
+  if (text.empty() && !strPath.empty()) text = wxString::From8BitData(strPath.c_str(), strPath.size());
+  return text;
+}
+
+}  // namespace
+
+std::vector<wxString> LayoutRowText(const wxString& strText, int nWidth,
+                                    const std::function<int(const wxString&)>& measure) {
+  std::vector<wxString> lines;
+  size_t nStart = 0;
+  while (nStart <= strText.length()) {
+    size_t nEnd = strText.find('\n', nStart);
+    if (nEnd == wxString::npos) nEnd = strText.length();
+    wxString paragraph = strText.substr(nStart, nEnd - nStart);
+    wxString line;
+    bool bHasLine = false;
+    size_t nPos = 0;
+    while (nPos <= paragraph.length()) {
+      size_t nSpace = paragraph.find(' ', nPos);
+      if (nSpace == wxString::npos) nSpace = paragraph.length();
+      wxString word = paragraph.substr(nPos, nSpace - nPos);
+      nPos = nSpace + 1;
+      wxString candidate = bHasLine ? line + " " + word : word;
+      if (measure(candidate) <= nWidth) {
+        line = candidate;
+        bHasLine = true;
+        continue;
+      }
+      if (bHasLine) lines.push_back(line);
+      bHasLine = false;
+      line.clear();
+      if (measure(word) <= nWidth) {
+        line = word;
+        bHasLine = true;
+      } else {
+        lines.push_back(EllipsizePath(word, nWidth, measure));
+      }
+    }
+    if (bHasLine) lines.push_back(line);
+    nStart = nEnd + 1;
+  }
+  return lines;
+}
+
+wxString FormatRowText(const CImgThumb& entry) {
+  return PathToText(entry.m_strPath) +
+         wxString::Format("\nwidth: %d pixel, height: %d pixel", entry.m_nSrcWidth, entry.m_nSrcHeight);
+}
+
 CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId)
-    : wxVListBox(pParent, nId, wxPoint(0, 0), wxSize(100, 100), wxLB_MULTIPLE | wxBORDER_NONE) {}
+    : wxVListBox(pParent, nId, wxPoint(0, 0), wxSize(100, 100),
+                 wxLB_MULTIPLE | wxBORDER_NONE | wxVSCROLL | wxCLIP_CHILDREN) {
+  SetBackgroundColour(kRowColour);
+  // Clicks toggle single rows; keys never move or change the selection (the
+  // frame hands them to the view).
+  Bind(wxEVT_LEFT_DOWN, &CImgThumbListBox::OnLeftDown, this);
+  Bind(wxEVT_LEFT_DCLICK, &CImgThumbListBox::OnLeftDClick, this);
+  Bind(wxEVT_KEY_DOWN, [](wxKeyEvent&) {});
+  Bind(wxEVT_CHAR, [](wxKeyEvent&) {});
+}
 
 int CImgThumbListBox::AddRow(CImgThumb* pEntry) {
   m_arrEntries.push_back(pEntry);
@@ -13,8 +124,16 @@ int CImgThumbListBox::AddRow(CImgThumb* pEntry) {
 
 void CImgThumbListBox::DeleteRow(int nIndex) {
   if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_arrEntries.size()) return;
+  // The selection store keeps row numbers: the selected rows after the
+  // deleted one move up with their entries.
+  std::vector<int> sel = GetSelRows();
+  if (!sel.empty()) DeselectAll();
   m_arrEntries.erase(m_arrEntries.begin() + nIndex);
   SetItemCount(m_arrEntries.size());
+  for (int nRow : sel) {
+    if (nRow != nIndex) Select(static_cast<size_t>(nRow > nIndex ? nRow - 1 : nRow));
+  }
+  Refresh();
 }
 
 CImgThumb* CImgThumbListBox::GetRowEntry(int nIndex) const {
@@ -22,6 +141,87 @@ CImgThumb* CImgThumbListBox::GetRowEntry(int nIndex) const {
   return m_arrEntries[static_cast<size_t>(nIndex)];
 }
 
-void CImgThumbListBox::OnDrawItem(wxDC&, const wxRect&, size_t) const {}
+std::vector<int> CImgThumbListBox::GetSelRows() const {
+  std::vector<int> sel;
+  unsigned long cookie = 0;
+  for (int n = GetFirstSelected(cookie); n != wxNOT_FOUND; n = GetNextSelected(cookie)) {
+    sel.push_back(n);
+  }
+  std::sort(sel.begin(), sel.end());
+  return sel;
+}
 
-wxCoord CImgThumbListBox::OnMeasureItem(size_t) const { return 100; }
+int CImgThumbListBox::RowFromPoint(const wxPoint& pt) const {
+  int nCount = GetRowCount();
+  if (nCount == 0) return -1;
+  int nRow = static_cast<int>(GetVisibleRowsBegin()) + (pt.y >= 0 ? pt.y / THUMB_ROW_HEIGHT : 0);
+  return std::clamp(nRow, 0, nCount - 1);
+}
+
+void CImgThumbListBox::ToggleRow(int nRow) {
+  Toggle(static_cast<size_t>(nRow));
+  DoSetCurrent(nRow);
+  RefreshRow(static_cast<size_t>(nRow));
+}
+
+void CImgThumbListBox::OnLeftDown(wxMouseEvent& event) {
+  SetFocus();
+  int nRow = RowFromPoint(event.GetPosition());
+  if (nRow < 0) return;
+  ToggleRow(nRow);
+  // The view handles the click after the toggle, so it sees the new state.
+  if (auto* pView = dynamic_cast<CChildView*>(GetParent())) {
+    pView->CallAfter(&CChildView::OnRowClick, nRow);
+  }
+}
+
+void CImgThumbListBox::OnLeftDClick(wxMouseEvent& event) {
+  // The second press of a double click toggles the row once more; the view
+  // heard about the first press only.
+  int nRow = RowFromPoint(event.GetPosition());
+  if (nRow >= 0) ToggleRow(nRow);
+}
+
+wxCoord CImgThumbListBox::OnMeasureItem(size_t) const { return THUMB_ROW_HEIGHT; }
+
+void CImgThumbListBox::OnDrawBackground(wxDC&, const wxRect&, size_t) const {
+  // OnDrawItem paints the whole row.
+}
+
+void CImgThumbListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
+  if (n >= m_arrEntries.size() || rect.width <= 0 || rect.height <= 0) return;
+  // The row is composed off-screen and copied in one go.
+  wxBitmap bmp(rect.width, rect.height);
+  if (!bmp.IsOk()) return;
+  wxMemoryDC mem(bmp);
+  mem.SetBackground(wxBrush(IsSelected(n) ? kSelectedRowColour : kRowColour));
+  mem.Clear();
+  const CImgThumb* pEntry = m_arrEntries[n];
+  if (pEntry != nullptr && pEntry->m_pThumb != nullptr && !pEntry->m_pThumb->IsNull()) {
+    const CImg& thumb = *pEntry->m_pThumb;
+    CSize fit(thumb.GetWidth(), thumb.GetHeight());
+    InscribeSize(fit, THUMB_BOX, THUMB_BOX);
+    int x = (THUMB_BOX - fit.cx) / 2 + 2;
+    int y = (THUMB_BOX - fit.cy) / 2 + 2;
+    wxBitmap bmpThumb = MakeBitmap(thumb);
+    if (bmpThumb.IsOk()) mem.DrawBitmap(bmpThumb, x, y);
+
+    mem.SetFont(wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")));
+    mem.SetTextForeground(kTextColour);
+    mem.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    int nTextWidth = rect.width - kTextLeft;
+    std::vector<wxString> lines = LayoutRowText(
+        FormatRowText(*pEntry), nTextWidth, [&mem](const wxString& s) { return mem.GetTextExtent(s).x; });
+    int nLineHeight = mem.GetCharHeight();
+    int nTextTop = (THUMB_ROW_HEIGHT - nLineHeight * static_cast<int>(lines.size())) / 2;
+    wxDCClipper clip(mem, wxRect(kTextLeft, 0, std::max(nTextWidth, 0), THUMB_ROW_HEIGHT));
+    for (const wxString& line : lines) {
+      mem.DrawText(line, kTextLeft, nTextTop);
+      nTextTop += nLineHeight;
+    }
+  }
+  dc.Blit(rect.x, rect.y, rect.width, rect.height, &mem, 0, 0);
+  if (IsCurrent(n) && HasFocus()) {
+    wxRendererNative::Get().DrawFocusRect(const_cast<CImgThumbListBox*>(this), dc, rect);
+  }
+}

@@ -1,0 +1,515 @@
+// The main view's image list on a real X display: adding and refusing files,
+// the thumbnail rows as drawn, clicks, browsing, removing, IMG.DAT and drops.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/gauge.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "childview.h"
+#include "guitest.h"
+#include "helpwnd.h"
+#include "imgfixtures.h"
+#include "imgthumb.h"
+#include "mainframe.h"
+#include "msgbox.h"
+#include "progressdlg.h"
+#include "tempdir.h"
+#include "thumblistbox.h"
+#include "viewlayout.h"
+
+namespace {
+
+class ViewListTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxHook([this](const std::string& text, long) {
+      m_questions.push_back(text);
+      return m_nAnswer;
+    });
+    CAppInfo info;
+    info.strTitle = "Brindlecove Snapfit";
+    m_pFrame = new CMainFrame(info);
+    m_pFrame->Show();
+    ASSERT_TRUE(RunEventsUntil([this] { return !m_pFrame->IsStarting(); }));
+    m_pView = m_pFrame->GetView();
+    ASSERT_NE(m_pView, nullptr);
+    m_pView->SetImgDatPath(m_dir / "IMG.DAT");
+    m_pList = m_pView->CreateListBox();
+    ASSERT_NE(m_pList, nullptr);
+    // Where the view's layout puts the list.
+    wxSize client = m_pView->GetClientSize();
+    LayoutRect rc = ComputeViewLayout(client.x, client.y).list;
+    m_pList->SetSize(rc.x, rc.y, rc.width, rc.height);
+    ASSERT_TRUE(RunEventsUntil([this] { return m_pList->IsShownOnScreen(); }));
+    // Drop intake arrives through the view's drop target.
+    m_pView->AcceptDroppedFiles();
+  }
+
+  void TearDown() override {
+    m_nAnswer = wxYES;
+    m_pFrame->Close(true);
+    RunEventsUntil([] { return false; }, 50);
+    SetMessageBoxHook(nullptr);
+  }
+
+  // A JPEG of one colour (r, g, b) of w by h pixels, named name in the folder.
+  std::string Jpeg(const std::string& name, int w, int h, uint8_t r = 200, uint8_t g = 60,
+                   uint8_t b = 40) {
+    CImg img;
+    MakeFlat(img, w, h, b, g, r);
+    std::string path = m_dir / name;
+    WriteJpeg(img, path);
+    return path;
+  }
+
+  // Adds n small pictures p0.jpg .. and returns their paths.
+  std::vector<std::string> AddPictures(int n) {
+    std::string src = Jpeg("src.jpg", 40, 30);
+    std::vector<std::string> paths;
+    for (int i = 0; i < n; ++i) {
+      std::string path = m_dir / ("p" + std::to_string(i) + ".jpg");
+      EXPECT_EQ(link(src.c_str(), path.c_str()), 0);
+      EXPECT_TRUE(m_pView->AddImage(path)) << path;
+      paths.push_back(path);
+    }
+    return paths;
+  }
+
+  std::vector<std::string> EntryPaths() const {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < m_pView->GetImageCount(); ++i) paths.push_back(m_pView->GetImage(i)->m_strPath);
+    return paths;
+  }
+
+  // Rows and entries are in step.
+  void ExpectRowsMatchEntries() const {
+    ASSERT_EQ(static_cast<size_t>(m_pList->GetRowCount()), m_pView->GetImageCount());
+    ASSERT_EQ(m_pList->GetItemCount(), m_pView->GetImageCount());
+    for (size_t i = 0; i < m_pView->GetImageCount(); ++i) {
+      EXPECT_EQ(m_pList->GetRowEntry(static_cast<int>(i)), m_pView->GetImage(i)) << i;
+    }
+  }
+
+  void SelectRows(std::initializer_list<int> rows) {
+    m_pList->DeselectAll();
+    for (int n : rows) m_pList->Select(static_cast<size_t>(n));
+  }
+
+  // The progress window the last long operation left for deletion, if any.
+  static CProgressDlg* FindProgress() {
+    for (wxWindow* pWnd : wxTopLevelWindows) {
+      if (auto* pDlg = dynamic_cast<CProgressDlg*>(pWnd)) return pDlg;
+    }
+    return nullptr;
+  }
+
+  // Screen pixels of the list box, read back from the X server.
+  wxImage GrabList() {
+    m_pList->Refresh();
+    m_pList->Update();
+    RunEventsUntil([] { return false; }, 150);
+    wxRect rc(m_pList->GetScreenPosition(), m_pList->GetClientSize());
+    wxBitmap bmp(rc.width, rc.height);
+    wxMemoryDC mem(bmp);
+    wxScreenDC screen;
+    mem.Blit(0, 0, rc.width, rc.height, &screen, rc.x, rc.y);
+    mem.SelectObject(wxNullBitmap);
+    return bmp.ConvertToImage();
+  }
+
+  // A real click at a point of the list box (client coordinates).
+  // Clicks closer than the double-click time need points a few pixels apart,
+  // or they make a double click.
+  void ClickList(const wxPoint& pt, const std::vector<std::string>& click = {"1"}) {
+    wxPoint at = m_pList->ClientToScreen(pt);
+    std::vector<std::string> args = {"mousemove", std::to_string(at.x), std::to_string(at.y), "click"};
+    args.insert(args.end(), click.begin(), click.end());
+    pid_t pid = SpawnXdotool(args);
+    ASSERT_GT(pid, 0);
+    bool bEnded = false;
+    ASSERT_TRUE(RunEventsUntil([&] {
+      bEnded = bEnded || WaitProcess(pid, 0) >= 0;
+      return bEnded;
+    }));
+  }
+
+  TempDir m_dir;
+  CMainFrame* m_pFrame = nullptr;
+  CChildView* m_pView = nullptr;
+  CImgThumbListBox* m_pList = nullptr;
+  int m_nAnswer = wxNO;
+  std::vector<std::string> m_questions;
+};
+
+bool Near(const wxImage& img, int x, int y, int r, int g, int b, int tol = 6) {
+  return std::abs(img.GetRed(x, y) - r) <= tol && std::abs(img.GetGreen(x, y) - g) <= tol &&
+         std::abs(img.GetBlue(x, y) - b) <= tol;
+}
+
+std::string Pixel(const wxImage& img, int x, int y) {
+  return "(" + std::to_string(img.GetRed(x, y)) + "," + std::to_string(img.GetGreen(x, y)) + "," +
+         std::to_string(img.GetBlue(x, y)) + ") at " + std::to_string(x) + "," + std::to_string(y);
+}
+
+}  // namespace
+
+TEST_F(ViewListTest, AddImageKeepsNewJpegFilesAndRefusesTheRest) {
+  std::string small = Jpeg("small.jpg", 50, 40);
+  std::string big = Jpeg("IMG_0001.JPEG", 4000, 3000);
+  std::string mixed = Jpeg("a.Jpg", 30, 30);
+  std::string upper = Jpeg("A.jpg", 30, 30);
+  std::string jpe = Jpeg("a.jpe", 30, 30);
+  std::string jfif = Jpeg("a.jfif", 30, 30);
+  std::string bare = Jpeg("noext", 30, 30);
+  std::string text = m_dir.WriteFile("text.jpg", "not a picture");
+  struct Case {
+    std::string path;
+    bool bAdded;
+  } cases[] = {
+      {small, true},       {small, false},  // the same path again
+      {big, true},         {mixed, true},   {upper, true},   // differs from a.Jpg in case only
+      {jpe, false},        {jfif, false},   {bare, false},   {text, false},
+      {m_dir / "gone.jpg", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(m_pView->AddImage(c.path), c.bAdded) << c.path;
+  ASSERT_EQ(EntryPaths(), (std::vector<std::string>{small, big, mixed, upper}));
+  ExpectRowsMatchEntries();
+  // Thumbnails fit the 96 box, the source keeps its own size.
+  const CImgThumb* pSmall = m_pView->GetImage(0);
+  EXPECT_EQ(pSmall->m_pThumb->GetWidth(), 96);
+  EXPECT_EQ(pSmall->m_pThumb->GetHeight(), 77);
+  EXPECT_EQ(pSmall->m_nSrcWidth, 50);
+  EXPECT_EQ(pSmall->m_nSrcHeight, 40);
+  const CImgThumb* pBig = m_pView->GetImage(1);
+  EXPECT_EQ(pBig->m_pThumb->GetWidth(), 96);
+  EXPECT_EQ(pBig->m_pThumb->GetHeight(), 72);
+  EXPECT_EQ(pBig->m_nSrcWidth, 4000);
+  EXPECT_EQ(pBig->m_nSrcHeight, 3000);
+  EXPECT_EQ(FormatRowText(*pSmall), wxString::FromUTF8(small) + "\nwidth: 50 pixel, height: 40 pixel");
+  // The first entry became the preview; the drop hint went away.
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 0);
+  EXPECT_FALSE(m_pView->GetDropHint()->IsShown());
+  EXPECT_TRUE(m_questions.empty());
+}
+
+TEST_F(ViewListTest, RowsShowThumbnailCentredAndTheRowColours) {
+  Jpeg("wide.jpg", 4000, 3000, 20, 200, 20);
+  Jpeg("tall.jpg", 3000, 4000, 20, 20, 200);
+  ASSERT_TRUE(m_pView->AddImage(m_dir / "wide.jpg"));
+  ASSERT_TRUE(m_pView->AddImage(m_dir / "tall.jpg"));
+  m_pList->Select(1);
+  wxImage img = GrabList();
+  ASSERT_TRUE(img.IsOk());
+  ASSERT_GE(img.GetHeight(), 300);
+  // Row 0: 96 x 72 at (2, 14), unselected colour around it.
+  EXPECT_TRUE(Near(img, 2, 14, 20, 200, 20)) << Pixel(img, 2, 14);
+  EXPECT_TRUE(Near(img, 97, 85, 20, 200, 20)) << Pixel(img, 97, 85);
+  EXPECT_TRUE(Near(img, 2, 13, 229, 234, 238, 0)) << Pixel(img, 2, 13);
+  EXPECT_TRUE(Near(img, 1, 14, 229, 234, 238, 0)) << Pixel(img, 1, 14);
+  EXPECT_TRUE(Near(img, 98, 50, 229, 234, 238, 0)) << Pixel(img, 98, 50);
+  EXPECT_TRUE(Near(img, 2, 86, 229, 234, 238, 0)) << Pixel(img, 2, 86);
+  // Row 1 (selected): 72 x 96 at (14, 2).
+  EXPECT_TRUE(Near(img, 14, 102, 20, 20, 200)) << Pixel(img, 14, 102);
+  EXPECT_TRUE(Near(img, 85, 197, 20, 20, 200)) << Pixel(img, 85, 197);
+  EXPECT_TRUE(Near(img, 13, 150, 255, 234, 238, 0)) << Pixel(img, 13, 150);
+  EXPECT_TRUE(Near(img, 86, 150, 255, 234, 238, 0)) << Pixel(img, 86, 150);
+  EXPECT_TRUE(Near(img, 14, 101, 255, 234, 238, 0)) << Pixel(img, 14, 101);
+  // The text is drawn in the text area, grey on the row colour.
+  int nTextPixels = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 100; x < img.GetWidth(); ++x) nTextPixels += !Near(img, x, y, 229, 234, 238, 0);
+  }
+  EXPECT_GT(nTextPixels, 100);
+  // Below the last row: the list's background.
+  EXPECT_TRUE(Near(img, 50, 250, 229, 234, 238, 0)) << Pixel(img, 50, 250);
+}
+
+TEST_F(ViewListTest, ClicksToggleOneRowEachAndMoveThePreview) {
+  AddPictures(4);
+  // The selection and the preview the view settles on after a click.
+  auto settles = [this](const std::vector<int>& sel, int nPreview) {
+    bool bOk = RunEventsUntil([&] {
+      return m_pList->GetSelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
+    }, 3000);
+    RunEventsUntil([] { return false; }, 100);
+    return bOk && m_pList->GetSelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
+  };
+  ClickList(wxPoint(150, 150));  // row 1
+  EXPECT_TRUE(settles({1}, 1));
+  ClickList(wxPoint(150, 350));  // row 3
+  EXPECT_TRUE(settles({1, 3}, 3));
+  // Clicking a selected row takes it out; the preview steps back within the
+  // rows still selected.
+  ClickList(wxPoint(250, 350));
+  EXPECT_TRUE(settles({1}, 1));
+  // Below the last row the nearest row (the last) is toggled.
+  ClickList(wxPoint(150, 450));
+  EXPECT_TRUE(settles({1, 3}, 3));
+  // A double click toggles twice; the view hears of the first press only, so
+  // the preview moves to the row.
+  ClickList(wxPoint(150, 50), {"--repeat", "2", "--delay", "40", "1"});
+  EXPECT_TRUE(settles({1, 3}, 0));
+  // No row selected: the clicked row is shown, also when the click takes it
+  // out of the selection.
+  SelectRows({});
+  ClickList(wxPoint(150, 250));
+  EXPECT_TRUE(settles({2}, 2));
+  ClickList(wxPoint(250, 250));
+  EXPECT_TRUE(settles({}, 2));
+}
+
+TEST_F(ViewListTest, KeysDoNotMoveOrChangeTheSelection) {
+  AddPictures(4);
+  ClickList(wxPoint(150, 50));
+  ASSERT_TRUE(RunEventsUntil([this] { return m_pList->GetSelRows() == std::vector<int>{0}; }));
+  ASSERT_TRUE(RunEventsUntil([this] { return m_pList->HasFocus(); }));
+  size_t nFirst = m_pList->GetVisibleRowsBegin();
+  // Real keys with the focus on the list.
+  RunXdotool({"key", "Down", "key", "space", "key", "End", "key", "Page_Down", "key", "shift+Down"});
+  RunEventsUntil([] { return false; }, 200);
+  // And key events handed to the list itself.
+  for (int key : {WXK_DOWN, WXK_SPACE, WXK_END, WXK_PAGEDOWN}) {
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = key;
+    event.SetEventObject(m_pList);
+    m_pList->GetEventHandler()->ProcessEvent(event);
+  }
+  RunEventsUntil([] { return false; }, 100);
+  EXPECT_EQ(m_pList->GetSelRows(), std::vector<int>{0});
+  EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
+}
+
+TEST_F(ViewListTest, BrowsingStepsThroughTheSelectionOrAllEntries) {
+  AddPictures(10);
+  // The first example has five entries.
+  m_pView->RemoveImages(true);
+  std::vector<std::string> five;
+  for (int i = 0; i < 5; ++i) five.push_back(m_dir / ("p" + std::to_string(i) + ".jpg"));
+  for (const std::string& p : five) ASSERT_TRUE(m_pView->AddImage(p));
+  m_pView->OnRowClick(4);  // nothing selected: the clicked row is shown
+  ASSERT_EQ(m_pView->GetPreviewIndex(), 4);
+  m_pView->ShowNextImage();
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 0);
+  m_pView->ShowPrevImage();
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 4);
+  EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(4));
+
+  m_pView->RemoveImages(true);
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(m_pView->AddImage(m_dir / ("p" + std::to_string(i) + ".jpg")));
+  // Rows 1, 4 and 7 selected, preview 4.
+  m_pView->OnRowClick(4);
+  SelectRows({1, 4, 7});
+  m_pView->ShowNextImage();
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 7);
+  m_pView->ShowNextImage();
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 1);
+  m_pView->ShowPrevImage();
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 7);
+  EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(7));
+  // Rows 1 and 4 selected, preview 2 (not selected): both directions give 4.
+  SelectRows({});
+  m_pView->OnRowClick(2);
+  SelectRows({1, 4});
+  m_pView->ShowNextImage();
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 4);
+  SelectRows({});
+  m_pView->OnRowClick(2);
+  SelectRows({1, 4});
+  m_pView->ShowPrevImage();
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 4);
+  // One row selected: the preview stays on it.
+  SelectRows({6});
+  m_pView->ShowNextImage();
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 6);
+}
+
+TEST_F(ViewListTest, RemovingSelectedRowsRemovesExactlyThoseEntries) {
+  std::vector<std::string> paths = AddPictures(10);
+  // Selected in another order than the rows'.
+  m_pList->Select(9);
+  m_pList->Select(2);
+  m_pList->Select(5);
+  m_pView->RemoveImages(false);
+  std::vector<std::string> expected;
+  for (int i : {0, 1, 3, 4, 6, 7, 8}) expected.push_back(paths[static_cast<size_t>(i)]);
+  EXPECT_EQ(EntryPaths(), expected);
+  ExpectRowsMatchEntries();
+  EXPECT_TRUE(m_pList->GetSelRows().empty());
+  // Selections below a removed row move up with their entries.
+  SelectRows({1, 5});
+  m_pView->RemoveImage(3);
+  EXPECT_EQ(m_pList->GetSelRows(), (std::vector<int>{1, 4}));
+  EXPECT_EQ(m_pList->GetRowEntry(4)->m_strPath, paths[7]);
+}
+
+TEST_F(ViewListTest, RemovingThePreviewsLastRowAndEverything) {
+  AddPictures(5);
+  m_pView->OnRowClick(4);
+  ASSERT_EQ(m_pView->GetPreviewIndex(), 4);
+  m_pView->RemoveImage(4);
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 3);
+  // An entry above the preview goes: the index follows the shown entry.
+  const CImgThumb* pShown = m_pView->GetImage(3);
+  m_pView->RemoveImage(0);
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 2);
+  EXPECT_EQ(m_pView->GetImage(2), pShown);
+  m_pView->RemoveImage(7);  // past the end: nothing
+  m_pView->RemoveImage(-1);
+  EXPECT_EQ(m_pView->GetImageCount(), 3u);
+  m_pView->RemoveImages(true);
+  EXPECT_EQ(m_pView->GetImageCount(), 0u);
+  EXPECT_EQ(m_pView->GetPreviewIndex(), -1);
+  ExpectRowsMatchEntries();
+  EXPECT_TRUE(m_pView->GetDropHint()->IsShown());
+}
+
+TEST_F(ViewListTest, ImgDatRoundTripKeepsOrderAndLeavesOutOverlongPaths) {
+  std::vector<std::string> paths = AddPictures(3);
+  // A path too long for a record (more than 255 bytes).
+  std::string deep = m_dir.MakeFolder(std::string(120, 'd'));
+  deep = m_dir.MakeFolder(std::string(120, 'd') + "/" + std::string(120, 'e'));
+  std::string longPath = deep + "/long.jpg";
+  ASSERT_EQ(link((m_dir / "src.jpg").c_str(), longPath.c_str()), 0);
+  ASSERT_GT(longPath.size(), 255u);
+  ASSERT_TRUE(m_pView->AddImage(longPath));
+  m_pView->SaveImageList();
+  std::string bytes = ReadWholeFile(m_dir / "IMG.DAT");
+  ASSERT_EQ(bytes.size(), 3u * 512);
+  EXPECT_EQ(std::string(bytes.c_str()), paths[0]);
+  EXPECT_EQ(bytes.find('\0', paths[0].size()), paths[0].size());
+
+  m_pView->RemoveImages(true);
+  m_pView->LoadImageList();
+  EXPECT_EQ(EntryPaths(), paths);
+  ExpectRowsMatchEntries();
+  EXPECT_TRUE(m_questions.empty());
+
+  // An empty list is saved as an empty file, which restores nothing.
+  m_pView->RemoveImages(true);
+  m_pView->SaveImageList();
+  EXPECT_EQ(ReadWholeFile(m_dir / "IMG.DAT").size(), 0u);
+  m_pView->LoadImageList();
+  EXPECT_EQ(m_pView->GetImageCount(), 0u);
+}
+
+TEST_F(ViewListTest, ImgDatRestoreSkipsMissingFilesAndShortTails) {
+  std::vector<std::string> paths = AddPictures(3);
+  m_pView->SaveImageList();
+  m_pView->RemoveImages(true);
+  ASSERT_EQ(unlink(paths[1].c_str()), 0);
+  m_pView->LoadImageList();
+  EXPECT_EQ(EntryPaths(), (std::vector<std::string>{paths[0], paths[2]}));
+  // The bar stopped at two records of three.
+  CProgressDlg* pProgress = FindProgress();
+  ASSERT_NE(pProgress, nullptr);
+  EXPECT_EQ(pProgress->GetPos(), 1024);
+  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
+  ASSERT_NE(pGauge, nullptr);
+  EXPECT_EQ(pGauge->GetRange(), 1536);
+  RunEventsUntil([] { return FindProgress() == nullptr; });
+
+  // 1000 bytes: one whole record and a short tail.
+  m_pView->RemoveImages(true);
+  std::string record(512, '\0');
+  record.replace(0, paths[0].size(), paths[0]);
+  std::string tail(488, '\0');
+  tail.replace(0, paths[2].size(), paths[2].substr(0, 400));
+  m_dir.WriteFile("IMG.DAT", record + tail);
+  m_pView->LoadImageList();
+  EXPECT_EQ(EntryPaths(), std::vector<std::string>{paths[0]});
+  // A missing file: nothing, no window.
+  m_pView->RemoveImages(true);
+  m_pView->SetImgDatPath(m_dir / "none/IMG.DAT");
+  RunEventsUntil([] { return FindProgress() == nullptr; });
+  m_pView->LoadImageList();
+  EXPECT_EQ(m_pView->GetImageCount(), 0u);
+  EXPECT_EQ(FindProgress(), nullptr);
+}
+
+TEST_F(ViewListTest, AClickDuringTheRestoreAsksAndYesStops) {
+  std::vector<std::string> paths = AddPictures(6);
+  m_pView->SaveImageList();
+  for (int nAnswer : {wxYES, wxNO}) {
+    m_pView->RemoveImages(true);
+    m_questions.clear();
+    m_nAnswer = nAnswer;
+    // A real click waits in the queue when the restore starts.
+    wxPoint at = m_pView->ClientToScreen(wxPoint(600, 500));
+    RunXdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+    m_pView->LoadImageList();
+    ASSERT_EQ(m_questions.size(), 1u);
+    EXPECT_EQ(m_questions[0], "Are you sure to abort?");
+    if (nAnswer == wxYES) {
+      EXPECT_EQ(EntryPaths(), std::vector<std::string>{paths[0]});
+    } else {
+      EXPECT_EQ(EntryPaths(), paths);
+    }
+    RunEventsUntil([] { return FindProgress() == nullptr; });
+  }
+}
+
+TEST_F(ViewListTest, DroppedFolderTreeIsGatheredWholeAndJpegsAdded) {
+  std::string tree = m_dir.MakeFolder("tree");
+  m_dir.MakeFolder("tree/sub");
+  Jpeg("tree/a.jpg", 30, 20);
+  Jpeg("tree/b.JPG", 30, 20);
+  Jpeg("tree/sub/c.jpeg", 30, 20);
+  m_dir.WriteFile("tree/notes.txt", "text");
+  m_dir.WriteFile("tree/sub/d.png", "png");
+  m_dir.WriteFile("tree/e.jpg", "not a picture");
+  m_pView->OnDropFiles({tree, m_dir / "tree/a.jpg", m_dir / "gone"});
+  // Gathered: 6 files of the tree and a.jpg once more.
+  CProgressDlg* pProgress = FindProgress();
+  ASSERT_NE(pProgress, nullptr);
+  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
+  ASSERT_NE(pGauge, nullptr);
+  EXPECT_EQ(pGauge->GetRange(), 7);
+  EXPECT_EQ(pProgress->GetPos(), 6);
+  std::vector<std::string> added = EntryPaths();
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(added, (std::vector<std::string>{m_dir / "tree/a.jpg", m_dir / "tree/b.JPG",
+                                             m_dir / "tree/sub/c.jpeg"}));
+  ExpectRowsMatchEntries();
+  EXPECT_TRUE(m_questions.empty());
+  // The same folder again adds nothing.
+  RunEventsUntil([] { return FindProgress() == nullptr; });
+  m_pView->OnDropFiles({tree});
+  EXPECT_EQ(m_pView->GetImageCount(), 3u);
+  // Nothing gathered: no window.
+  RunEventsUntil([] { return FindProgress() == nullptr; });
+  m_pView->OnDropFiles({m_dir / "gone"});
+  EXPECT_EQ(FindProgress(), nullptr);
+}
+
+TEST(RowTextTest, BreaksAtSpacesAndShortensLongPathsInTheMiddle) {
+  // Every character 7 pixels wide.
+  auto measure = [](const wxString& s) { return static_cast<int>(s.length()) * 7; };
+  struct Case {
+    const char* pszText;
+    int nWidth;
+    std::vector<wxString> lines;
+  } cases[] = {
+      {"/a/b.jpg\nwidth: 50 pixel, height: 40 pixel", 400,
+       {"/a/b.jpg", "width: 50 pixel, height: 40 pixel"}},
+      {"/a/b.jpg\nwidth: 50 pixel, height: 40 pixel", 140,
+       {"/a/b.jpg", "width: 50 pixel,", "height: 40 pixel"}},
+      // 20 characters fit: the head is cut, the file name stays whole.
+      {"/home/user/photos/holiday/IMG_0001.JPG", 140, {"/hom.../IMG_0001.JPG"}},
+      {"/my photos/2026/a very long folder name here/IMG_0001.JPG", 140,
+       {"/my photos/2026/a", "very long folder", "name", "here/IMG_0001.JPG"}},
+      {"/my photos/a_very_long_folder_name_here/IMG_0001.JPG", 140,
+       {"/my", "phot.../IMG_0001.JPG"}},
+      // Not even the name fits: its end is kept.
+      {"/x/averyveryverylongfilename.jpg", 70, {"...ame.jpg"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LayoutRowText(wxString::FromUTF8(c.pszText), c.nWidth, measure), c.lines) << c.pszText;
+  }
+}
