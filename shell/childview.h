@@ -223,8 +223,5 @@ bool CreateMemoryDC(wxDC* pTarget, std::unique_ptr<wxMemoryDC>& pMemDC,
 // A green frame n pixels wide inside rc.
 void DrawFrameRect(wxDC& dc, const wxRect& rc, int n);
 
-// A screen bitmap of the picture, pixel for pixel.
-wxBitmap CImgToBitmap(const CImg& img);
-
 // Sets the sizing cursor of a border zone on pWnd; BORDER_NONE changes nothing.
 void SetBorderCursor(wxWindow* pWnd, int nZone);

@@ -92,7 +92,7 @@ void CChildView::CreateControls() {
   m_pBtnMinimize = new CPictureButton(this, ID_MINIMIZE, m_bmpTitleBtns, 2, 4, true);
   m_pBtnClose = new CPictureButton(this, ID_CLOSE, m_bmpTitleBtns, 3, 4, true);
   m_pBtnSaveAll = new CPictureButton(this, ID_SAVE_ALL, m_bmpSaveBtns, 1, 2, false);
-  m_wndList = new CImgThumbListBox(this, ID_LIST);
+  CreateListBox();
   m_pHelpDrop = new CHelpWnd(bJa ? 139 : 184, this);
   m_pBtnDelete = new CPictureButton(this, ID_DELETE, m_bmpDeleteBtns, 0, 2, false);
   m_pBtnDeleteAll = new CPictureButton(this, ID_DELETE_ALL, m_bmpDeleteBtns, 1, 2, false);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "childview.h"
+#include "imgbitmap.h"
 #include "lang.h"
 #include "logownd.h"
 #include "opacity.h"
@@ -58,23 +59,6 @@ void DrawFrameRect(wxDC& dc, const wxRect& rc, int n) {
   dc.DrawRectangle(rc.x, rc.GetBottom() + 1 - n, rc.width, n);
   dc.SetBrush(wxNullBrush);
   dc.SetPen(wxNullPen);
-}
-
-wxBitmap CImgToBitmap(const CImg& img) {
-  if (img.IsNull()) return wxBitmap();
-  const int w = img.GetWidth();
-  const int h = img.GetHeight();
-  wxImage image(w, h, false);
-  unsigned char* pOut = image.GetData();
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* pRow = img.GetRow(y);
-    for (int x = 0; x < w; ++x, pRow += 3, pOut += 3) {
-      pOut[0] = pRow[2];
-      pOut[1] = pRow[1];
-      pOut[2] = pRow[0];
-    }
-  }
-  return wxBitmap(image);
 }
 
 void CChildView::OnPaint(wxPaintEvent&) {
@@ -251,7 +235,7 @@ bool CChildView::MakePreview() {
   }
   m_strFailedPreviewPath.clear();
   m_pPreviewImg = std::move(pImg);
-  m_bmpPreview = CImgToBitmap(*m_pPreviewImg);
+  m_bmpPreview = MakeBitmap(*m_pPreviewImg);
   m_nPanX = 0;
   m_nPanY = 0;
   return true;

@@ -432,10 +432,11 @@ TEST_F(MainViewTest, APreviewLargerThanThePanelPansWithTheMouse) {
   Add(Photo(src, "big.jpg", 1200, 900));
   RunSettings(wxID_OK, [this](CResize& r) {
     SmallSettings(r);
-    r.m_nWidth = 1200;
-    r.m_nHeight = 900;
+    r.m_nWidth = 800;
+    r.m_nHeight = 600;
   });
   ASSERT_TRUE(RunEventsUntil([this] { return m_pView->CanPan(); }));
+  ASSERT_EQ(m_pView->GetPreviewImage()->GetWidth(), 800);
   EXPECT_EQ(m_pView->GetPanOffset(), wxPoint(0, 0));
   wxWindow* pPanel = m_pView->GetPreviewPanel();
   wxPoint centre = pPanel->GetScreenPosition() + wxPoint(190, 160);
@@ -443,11 +444,11 @@ TEST_F(MainViewTest, APreviewLargerThanThePanelPansWithTheMouse) {
   Drag(centre.x, centre.y, -100, -60);
   EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetPanOffset() == wxPoint(100, 60); }))
       << m_pView->GetPanOffset().x << "," << m_pView->GetPanOffset().y;
-  // Never beyond the picture: 1200 - 380 by 900 - 335 at most, 0 at least.
-  Drag(centre.x, centre.y, -1000, -1000);
-  EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetPanOffset() == wxPoint(820, 565); }))
+  // Never beyond the picture: 800 - 380 by 600 - 335 at most, 0 at least.
+  Drag(centre.x, centre.y, -600, -400);
+  EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetPanOffset() == wxPoint(420, 265); }))
       << m_pView->GetPanOffset().x << "," << m_pView->GetPanOffset().y;
-  Drag(centre.x, centre.y, 1000, 1000);
+  Drag(centre.x, centre.y, 700, 700);
   EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetPanOffset() == wxPoint(0, 0); }));
   // Panning moved no window.
   EXPECT_EQ(m_pFrame->GetPosition(), wxPoint(100, 80));
@@ -483,11 +484,13 @@ TEST_F(MainViewTest, BatchIntoTheSourceFolderNumbersEveryOutput) {
     EXPECT_EQ(size.cx, 160) << out;
   }
   // No temporary file is left behind (the preview's own aside).
-  size_t nTemp = 0;
+  std::string strLeft;
   for (const auto& e : std::filesystem::directory_iterator(m_tmp.path())) {
-    nTemp += e.path().string() != m_pView->GetResize()->m_strOutputFile;
+    if (e.is_regular_file() && e.path().string() != m_pView->GetResize()->m_strOutputFile) {
+      strLeft += e.path().string() + " ";
+    }
   }
-  EXPECT_EQ(nTemp, 0u);
+  EXPECT_EQ(strLeft, "") << m_pView->GetResize()->m_strOutputFile;
 }
 
 TEST_F(MainViewTest, BatchOfSelectedEntriesSkipsTakenNamesAndCountsFailures) {
