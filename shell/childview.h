@@ -220,6 +220,10 @@ bool CreateMemoryDC(wxDC* pTarget, std::unique_ptr<wxMemoryDC>& pMemDC,
                     std::unique_ptr<wxBitmap>& pBitmap, int cx, int cy,
                     const wxColour& crFill = wxNullColour);
 
+// Picture nId of the program, decoded by the image engine, as a bitmap for
+// the screen; an invalid bitmap when it is missing or cannot be decoded.
+wxBitmap LoadPictureBitmap(int nId);
+
 // A green frame n pixels wide inside rc.
 void DrawFrameRect(wxDC& dc, const wxRect& rc, int n);
 

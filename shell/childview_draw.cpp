@@ -64,9 +64,14 @@ void DrawFrameRect(wxDC& dc, const wxRect& rc, int n) {
 void CChildView::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   const wxSize size = GetClientSize();
+  // Only the part to be repainted is composed (the count line alone is
+  // repainted after every add and remove), in view coordinates.
+  wxRect box = GetUpdateRegion().GetBox().Intersect(wxRect(size));
+  if (box.IsEmpty()) return;
   std::unique_ptr<wxMemoryDC> pMem;
   std::unique_ptr<wxBitmap> pBmp;
-  if (!CreateMemoryDC(&dc, pMem, pBmp, size.x, size.y, kSurface)) return;
+  if (!CreateMemoryDC(&dc, pMem, pBmp, box.width, box.height, kSurface)) return;
+  pMem->SetDeviceOrigin(-box.x, -box.y);
 
   int nOpacity = 100;
   // While the frame fades in, the logo window shows the banner.
@@ -88,7 +93,7 @@ void CChildView::OnPaint(wxPaintEvent&) {
   }
   if (m_bmpCorner.IsOk()) pMem->DrawBitmap(m_bmpCorner, 0, size.y - m_bmpCorner.GetHeight());
   DrawStatusText(pMem.get());
-  dc.Blit(0, 0, size.x, size.y, pMem.get(), 0, 0);
+  dc.Blit(box.x, box.y, box.width, box.height, pMem.get(), box.x, box.y);
 }
 
 void CChildView::DrawStatusText(wxDC* pDC) {
