@@ -105,6 +105,7 @@ void CChildView::DrawStatusText(wxDC* pDC) {
       bJa ? "%d 個の画像中 %d 個を選択しています" : "%d images(%d selected)", nCount, nSelected));
   const wxPoint ptCount(Round(0.0125 * W), 54);
   if (pDC == nullptr) {
+    if (m_bDestroyed) return;  // the entries are being removed at exit
     // Shown at once, outside the paint cycle: the line is repainted now
     // (the whole band, so a shorter line leaves nothing of the old one).
     wxRect band(ptCount.x, ptCount.y, Round(0.48125 * W), 16);

@@ -190,22 +190,7 @@ class MainViewTest : public testing::Test {
     return texts;
   }
 
-  // The drag of the left button from (x, y) by (dx, dy) in screen
-  // coordinates, by real input from a second process.
-  void Drag(int x, int y, int dx, int dy) {
-    pid_t pid = SpawnXdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2",
-                              "mousedown", "1", "sleep", "0.3", "mousemove",
-                              std::to_string(x + dx / 2), std::to_string(y + dy / 2), "sleep",
-                              "0.3", "mousemove", std::to_string(x + dx), std::to_string(y + dy),
-                              "sleep", "0.3", "mouseup", "1"});
-    ASSERT_GT(pid, 0);
-    bool bEnded = false;
-    ASSERT_TRUE(RunEventsUntil([&] {
-      bEnded = bEnded || WaitProcess(pid, 0) >= 0;
-      return bEnded;
-    }));
-    RunEventsUntil([] { return false; }, 200);
-  }
+  void Drag(int x, int y, int dx, int dy) { ASSERT_TRUE(DragWithXdotool(x, y, dx, dy, 200)); }
 
   TempDir m_tmp;  // the temporary folder of the resizes
   std::string m_strOldTmp;

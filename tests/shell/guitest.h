@@ -26,3 +26,9 @@ int WaitProcess(pid_t pid, int nTimeoutMs = 10000);
 
 // Runs xdotool to its end; its standard output.
 std::string RunXdotool(const std::vector<std::string>& args);
+
+// A left-button drag by real input: press at (x, y) on the screen, move by
+// (dx, dy) in two steps, release; each step waits so that a drag loop sees
+// the button held. Runs the event loop until xdotool has ended, then
+// settles for nSettleMs. False when xdotool could not run or did not end.
+bool DragWithXdotool(int x, int y, int dx, int dy, int nSettleMs = 300);

@@ -53,22 +53,7 @@ class MainFrameTest : public testing::Test {
     SetMessageBoxHook(nullptr);
   }
 
-  // The drag: press at (x, y) on the screen, move by (dx, dy) in two steps,
-  // release; each step waits so that the loop sees the button held.
-  void Drag(int x, int y, int dx, int dy) {
-    pid_t pid = SpawnXdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2",
-                              "mousedown", "1", "sleep", "0.3", "mousemove",
-                              std::to_string(x + dx / 2), std::to_string(y + dy / 2), "sleep",
-                              "0.3", "mousemove", std::to_string(x + dx), std::to_string(y + dy),
-                              "sleep", "0.3", "mouseup", "1"});
-    ASSERT_GT(pid, 0);
-    bool bEnded = false;
-    ASSERT_TRUE(RunEventsUntil([&] {
-      bEnded = bEnded || WaitProcess(pid, 0) >= 0;
-      return bEnded;
-    }));
-    RunEventsUntil([] { return false; }, 300);
-  }
+  void Drag(int x, int y, int dx, int dy) { ASSERT_TRUE(DragWithXdotool(x, y, dx, dy)); }
 
   CMainFrame* m_pFrame = nullptr;
   bool m_bDestroyed = false;
