@@ -26,16 +26,18 @@ class CPanelWnd : public wxWindow {
         m_pView(pView),
         m_fnDraw(fnDraw) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-      wxPaintDC dc(this);
-      (m_pView->*m_fnDraw)(dc, wxRect(GetClientSize()));
-    });
+    Bind(wxEVT_PAINT, &CPanelWnd::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CPanelWnd::ForwardMouse, this);
     Bind(wxEVT_LEFT_DCLICK, &CPanelWnd::ForwardMouse, this);
     Bind(wxEVT_MOTION, &CPanelWnd::ForwardMouse, this);
   }
 
  private:
+  void OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    (m_pView->*m_fnDraw)(dc, wxRect(GetClientSize()));
+  }
+
   void ForwardMouse(wxMouseEvent& event) {
     wxMouseEvent copy(event);
     if (copy.GetEventType() == wxEVT_LEFT_DCLICK) copy.SetEventType(wxEVT_LEFT_DOWN);
