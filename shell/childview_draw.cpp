@@ -108,7 +108,7 @@ void CChildView::DrawStatusText(wxDC* pDC) {
     if (m_bDestroyed) return;  // the entries are being removed at exit
     // Shown at once, outside the paint cycle: the line is repainted now
     // (the whole band, so a shorter line leaves nothing of the old one).
-    wxRect band(ptCount.x, ptCount.y, Round(0.48125 * W), 16);
+    wxRect band(ptCount.x, ptCount.y, Round(0.48125 * W), 20);
     RefreshRect(band, false);
     Update();
     return;
