@@ -1,6 +1,7 @@
 // The main view's image list on a real X display: adding and refusing files,
 // the thumbnail rows as drawn, clicks, browsing, removing, IMG.DAT and drops.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/dcmemory.h>
@@ -512,4 +513,51 @@ TEST(RowTextTest, BreaksAtSpacesAndShortensLongPathsInTheMiddle) {
   for (const Case& c : cases) {
     EXPECT_EQ(LayoutRowText(wxString::FromUTF8(c.pszText), c.nWidth, measure), c.lines) << c.pszText;
   }
+}
+
+TEST_F(ViewListTest, FilesDraggedFromAnotherProgramArriveThroughXDragAndDrop) {
+  std::string tree = m_dir.MakeFolder("drag");
+  Jpeg("drag/a.jpg", 30, 20);
+  Jpeg("drag/b.jpg", 30, 20);
+  std::string single = Jpeg("single.jpg", 30, 20);
+  // Drags from the source window at (20, 20) to a screen point.
+  auto dragTo = [&](const std::vector<std::string>& paths, const wxPoint& to) {
+    std::vector<std::string> args = {DRAG_SOURCE, "20", "20"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    pid_t source = SpawnProgram(args);
+    ASSERT_GT(source, 0);
+    RunXdotool({"search", "--sync", "--onlyvisible", "--name", "snapfit drag source"});
+    pid_t pid = SpawnXdotool({"mousemove", "60", "60", "sleep", "0.3", "mousedown", "1", "sleep", "0.2",
+                              "mousemove", "90", "90", "sleep", "0.2", "mousemove",
+                              std::to_string(to.x - 20), std::to_string(to.y - 20), "sleep", "0.3",
+                              "mousemove", std::to_string(to.x), std::to_string(to.y), "sleep", "0.5",
+                              "mouseup", "1"});
+    ASSERT_GT(pid, 0);
+    bool bEnded = false;
+    ASSERT_TRUE(RunEventsUntil([&] {
+      bEnded = bEnded || WaitProcess(pid, 0) >= 0;
+      return bEnded;
+    }));
+    // The source ends when its drag ends.
+    bool bSourceEnded = false;
+    EXPECT_TRUE(RunEventsUntil([&] {
+      bSourceEnded = bSourceEnded || WaitProcess(source, 0) >= 0;
+      return bSourceEnded;
+    }));
+    if (!bSourceEnded) {
+      kill(source, SIGTERM);
+      WaitProcess(source);
+    }
+  };
+  // Onto the drop hint that stands over the empty list: it hands the drop on.
+  ASSERT_TRUE(m_pView->GetDropHint()->IsShown());
+  wxRect hint = m_pView->GetDropHint()->GetScreenRect();
+  dragTo({tree}, wxPoint(hint.x + hint.width / 2, hint.y + hint.height / 2));
+  EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetImageCount() == 2; }));
+  // Onto the rows of the list: the view beneath takes it.
+  wxPoint row = m_pList->ClientToScreen(wxPoint(200, 150));
+  dragTo({single}, row);
+  EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetImageCount() == 3; }));
+  ASSERT_EQ(m_pView->GetImageCount(), 3u);
+  EXPECT_EQ(m_pView->GetImage(2)->m_strPath, single);
 }
