@@ -266,8 +266,8 @@ TEST_F(ViewListTest, ClicksToggleOneRowEachAndMoveThePreview) {
   EXPECT_TRUE(settles({}, 2));
 }
 
-TEST_F(ViewListTest, KeysDoNotMoveOrChangeTheSelection) {
-  AddPictures(4);
+TEST_F(ViewListTest, KeysAndTheWheelDoNotMoveOrChangeTheSelection) {
+  AddPictures(10);
   ClickList(wxPoint(150, 50));
   ASSERT_TRUE(RunEventsUntil([this] { return m_pList->GetSelRows() == std::vector<int>{0}; }));
   ASSERT_TRUE(RunEventsUntil([this] { return m_pList->HasFocus(); }));
@@ -284,6 +284,11 @@ TEST_F(ViewListTest, KeysDoNotMoveOrChangeTheSelection) {
   }
   RunEventsUntil([] { return false; }, 100);
   EXPECT_EQ(m_pList->GetSelRows(), std::vector<int>{0});
+  EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
+  // Nor does the wheel scroll the list.
+  wxPoint at = m_pList->ClientToScreen(wxPoint(200, 200));
+  RunXdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "5", "click", "5"});
+  RunEventsUntil([] { return false; }, 200);
   EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
 }
 
@@ -373,6 +378,12 @@ TEST_F(ViewListTest, RemovingThePreviewsLastRowAndEverything) {
 
 TEST_F(ViewListTest, ImgDatRoundTripKeepsOrderAndLeavesOutOverlongPaths) {
   std::vector<std::string> paths = AddPictures(3);
+  // A file name that is not UTF-8 stays the file system's bytes.
+  std::string latin1 = m_dir / "caf\xe9.jpg";
+  ASSERT_EQ(link((m_dir / "src.jpg").c_str(), latin1.c_str()), 0);
+  ASSERT_TRUE(m_pView->AddImage(latin1));
+  EXPECT_FALSE(FormatRowText(*m_pView->GetImage(3)).empty());
+  paths.push_back(latin1);
   // A path too long for a record (more than 255 bytes).
   std::string deep = m_dir.MakeFolder(std::string(120, 'd'));
   deep = m_dir.MakeFolder(std::string(120, 'd') + "/" + std::string(120, 'e'));
@@ -382,7 +393,7 @@ TEST_F(ViewListTest, ImgDatRoundTripKeepsOrderAndLeavesOutOverlongPaths) {
   ASSERT_TRUE(m_pView->AddImage(longPath));
   m_pView->SaveImageList();
   std::string bytes = ReadWholeFile(m_dir / "IMG.DAT");
-  ASSERT_EQ(bytes.size(), 3u * 512);
+  ASSERT_EQ(bytes.size(), 4u * 512);
   EXPECT_EQ(std::string(bytes.c_str()), paths[0]);
   EXPECT_EQ(bytes.find('\0', paths[0].size()), paths[0].size());
 
