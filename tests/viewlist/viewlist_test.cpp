@@ -41,6 +41,10 @@ class ViewListTest : public testing::Test {
     ASSERT_TRUE(RunEventsUntil([this] { return !m_pFrame->IsStarting(); }));
     m_pView = m_pFrame->GetView();
     ASSERT_NE(m_pView, nullptr);
+    // The view's start-up work has run once the drop hint stands over the
+    // empty list.
+    ASSERT_TRUE(RunEventsUntil([this] { return m_pView->GetDropHint()->IsShown(); }));
+    RunEventsUntil([] { return false; }, 100);
     m_pView->SetImgDatPath(m_dir / "IMG.DAT");
     m_pList = m_pView->CreateListBox();
     ASSERT_NE(m_pList, nullptr);
@@ -98,7 +102,7 @@ class ViewListTest : public testing::Test {
     }
   }
 
-  void SelectRows(std::initializer_list<int> rows) {
+  void SelectRows(const std::vector<int>& rows) {
     m_pList->DeselectAll();
     for (int n : rows) m_pList->Select(static_cast<size_t>(n));
   }
@@ -240,7 +244,15 @@ TEST_F(ViewListTest, ClicksToggleOneRowEachAndMoveThePreview) {
       return m_pList->GetSelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
     }, 3000);
     RunEventsUntil([] { return false; }, 100);
-    return bOk && m_pList->GetSelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
+    std::string got;
+    for (int n : m_pList->GetSelRows()) got += std::to_string(n) + " ";
+    wxPoint ptr = wxGetMousePosition();
+    wxRect rc = m_pList->GetScreenRect();
+    return testing::AssertionResult(bOk && m_pList->GetSelRows() == sel &&
+                                    m_pView->GetPreviewIndex() == nPreview)
+           << "selected " << got << "preview " << m_pView->GetPreviewIndex() << " pointer " << ptr.x
+           << "," << ptr.y << " list " << rc.x << "," << rc.y << " " << rc.width << "x" << rc.height
+           << " hint shown " << m_pView->GetDropHint()->IsShown();
   };
   ClickList(wxPoint(150, 150));  // row 1
   EXPECT_TRUE(settles({1}, 1));
@@ -293,47 +305,42 @@ TEST_F(ViewListTest, KeysAndTheWheelDoNotMoveOrChangeTheSelection) {
 }
 
 TEST_F(ViewListTest, BrowsingStepsThroughTheSelectionOrAllEntries) {
-  AddPictures(10);
-  // The first example has five entries.
-  m_pView->RemoveImages(true);
-  std::vector<std::string> five;
-  for (int i = 0; i < 5; ++i) five.push_back(m_dir / ("p" + std::to_string(i) + ".jpg"));
-  for (const std::string& p : five) ASSERT_TRUE(m_pView->AddImage(p));
-  m_pView->OnRowClick(4);  // nothing selected: the clicked row is shown
-  ASSERT_EQ(m_pView->GetPreviewIndex(), 4);
-  m_pView->ShowNextImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 0);
-  m_pView->ShowPrevImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 4);
-  EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(4));
-
-  m_pView->RemoveImages(true);
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(m_pView->AddImage(m_dir / ("p" + std::to_string(i) + ".jpg")));
-  // Rows 1, 4 and 7 selected, preview 4.
-  m_pView->OnRowClick(4);
-  SelectRows({1, 4, 7});
-  m_pView->ShowNextImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 7);
-  m_pView->ShowNextImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 1);
-  m_pView->ShowPrevImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 7);
-  EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(7));
-  // Rows 1 and 4 selected, preview 2 (not selected): both directions give 4.
-  SelectRows({});
-  m_pView->OnRowClick(2);
-  SelectRows({1, 4});
-  m_pView->ShowNextImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 4);
-  SelectRows({});
-  m_pView->OnRowClick(2);
-  SelectRows({1, 4});
-  m_pView->ShowPrevImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 4);
-  // One row selected: the preview stays on it.
-  SelectRows({6});
-  m_pView->ShowNextImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 6);
+  std::vector<std::string> paths = AddPictures(10);
+  struct Step {
+    bool bNext;
+    int nExpected;
+  };
+  struct Case {
+    size_t nEntries;
+    int nPreview;
+    std::vector<int> sel;
+    std::vector<Step> steps;
+  } cases[] = {
+      {5, 4, {}, {{true, 0}, {false, 4}}},
+      {10, 4, {1, 4, 7}, {{true, 7}, {true, 1}, {false, 7}}},
+      // The preview is not selected: the step starts from the first selected row.
+      {10, 2, {1, 4}, {{true, 4}}},
+      {10, 2, {1, 4}, {{false, 4}}},
+      {10, 2, {6}, {{true, 6}, {false, 6}}},
+  };
+  for (const Case& c : cases) {
+    while (m_pView->GetImageCount() > c.nEntries) m_pView->RemoveImage(static_cast<int>(c.nEntries));
+    for (size_t i = m_pView->GetImageCount(); i < c.nEntries; ++i) ASSERT_TRUE(m_pView->AddImage(paths[i]));
+    // With nothing selected, a click shows the clicked row.
+    SelectRows({});
+    m_pView->OnRowClick(c.nPreview);
+    ASSERT_EQ(m_pView->GetPreviewIndex(), c.nPreview);
+    SelectRows(c.sel);
+    for (const Step& step : c.steps) {
+      if (step.bNext) {
+        m_pView->ShowNextImage();
+      } else {
+        m_pView->ShowPrevImage();
+      }
+      EXPECT_EQ(m_pView->GetPreviewIndex(), step.nExpected) << c.nEntries << " entries from " << c.nPreview;
+      EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(static_cast<size_t>(step.nExpected)));
+    }
+  }
 }
 
 TEST_F(ViewListTest, RemovingSelectedRowsRemovesExactlyThoseEntries) {
