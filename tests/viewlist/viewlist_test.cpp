@@ -373,9 +373,18 @@ TEST_F(ViewListTest, RemovingThePreviewsLastRowAndEverything) {
   m_pView->RemoveImage(0);
   EXPECT_EQ(m_pView->GetPreviewIndex(), 2);
   EXPECT_EQ(m_pView->GetImage(2), pShown);
+  // The shown entry itself goes: the entry that takes its row is shown, and
+  // the settings dialog's entry is not left pointing at the removed one.
+  m_pView->ShowPrevImage();
+  ASSERT_EQ(m_pView->GetPreviewIndex(), 1);
+  ASSERT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(1));
+  m_pView->RemoveImage(1);
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 1);
+  EXPECT_EQ(m_pView->GetImage(1), pShown);
+  EXPECT_EQ(m_pView->GetPreviewEntry(), nullptr);
   m_pView->RemoveImage(7);  // past the end: nothing
   m_pView->RemoveImage(-1);
-  EXPECT_EQ(m_pView->GetImageCount(), 3u);
+  EXPECT_EQ(m_pView->GetImageCount(), 2u);
   m_pView->RemoveImages(true);
   EXPECT_EQ(m_pView->GetImageCount(), 0u);
   EXPECT_EQ(m_pView->GetPreviewIndex(), -1);
