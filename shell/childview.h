@@ -167,6 +167,8 @@ class CChildView : public wxWindow {
   void InvalidatePreviewPanel();
   // The drop hint stands exactly while the list is empty.
   void UpdateDropHint();
+  // Moves the preview one step back or on (ShowPrevImage, ShowNextImage).
+  void StepPreview(bool bNext);
 
   // ---- View state (the view's own files) ----
   std::unique_ptr<CImg> m_pPreviewImg;

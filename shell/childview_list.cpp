@@ -100,20 +100,14 @@ void CChildView::RemoveImages(bool bAll) {
   for (auto it = sel.rbegin(); it != sel.rend(); ++it) RemoveImage(*it);
 }
 
-void CChildView::ShowPrevImage() {
-  if (m_wndList == nullptr || m_arrThumbs.empty()) return;
-  int nNew = StepPreviewIndex(m_nPreview, static_cast<int>(m_arrThumbs.size()),
-                              m_wndList->GetSelRows(), false);
-  DiscardPreview();
-  m_nPreview = nNew;
-  InvalidatePreviewPanel();
-  m_pPreviewEntry = m_arrThumbs[static_cast<size_t>(nNew)].get();
-}
+void CChildView::ShowPrevImage() { StepPreview(false); }
 
-void CChildView::ShowNextImage() {
+void CChildView::ShowNextImage() { StepPreview(true); }
+
+void CChildView::StepPreview(bool bNext) {
   if (m_wndList == nullptr || m_arrThumbs.empty()) return;
   int nNew = StepPreviewIndex(m_nPreview, static_cast<int>(m_arrThumbs.size()),
-                              m_wndList->GetSelRows(), true);
+                              m_wndList->GetSelRows(), bNext);
   DiscardPreview();
   m_nPreview = nNew;
   InvalidatePreviewPanel();

@@ -114,6 +114,13 @@ CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId)
   Bind(wxEVT_LEFT_DCLICK, &CImgThumbListBox::OnLeftDClick, this);
   Bind(wxEVT_KEY_DOWN, [](wxKeyEvent&) {});
   Bind(wxEVT_CHAR, [](wxKeyEvent&) {});
+  // The caret row's focus frame comes and goes with the focus.
+  auto refresh = [this](wxFocusEvent& event) {
+    Refresh();
+    event.Skip();
+  };
+  Bind(wxEVT_SET_FOCUS, refresh);
+  Bind(wxEVT_KILL_FOCUS, refresh);
 }
 
 int CImgThumbListBox::AddRow(CImgThumb* pEntry) {

@@ -1,6 +1,7 @@
 // The main view's image list on a real X display: adding and refusing files,
 // the thumbnail rows as drawn, clicks, browsing, removing, IMG.DAT and drops.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/dcmemory.h>
@@ -40,6 +41,10 @@ class ViewListTest : public testing::Test {
     ASSERT_TRUE(RunEventsUntil([this] { return !m_pFrame->IsStarting(); }));
     m_pView = m_pFrame->GetView();
     ASSERT_NE(m_pView, nullptr);
+    // The view's start-up work has run once the drop hint stands over the
+    // empty list.
+    ASSERT_TRUE(RunEventsUntil([this] { return m_pView->GetDropHint()->IsShown(); }));
+    RunEventsUntil([] { return false; }, 100);
     m_pView->SetImgDatPath(m_dir / "IMG.DAT");
     m_pList = m_pView->CreateListBox();
     ASSERT_NE(m_pList, nullptr);
@@ -97,7 +102,7 @@ class ViewListTest : public testing::Test {
     }
   }
 
-  void SelectRows(std::initializer_list<int> rows) {
+  void SelectRows(const std::vector<int>& rows) {
     m_pList->DeselectAll();
     for (int n : rows) m_pList->Select(static_cast<size_t>(n));
   }
@@ -239,7 +244,15 @@ TEST_F(ViewListTest, ClicksToggleOneRowEachAndMoveThePreview) {
       return m_pList->GetSelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
     }, 3000);
     RunEventsUntil([] { return false; }, 100);
-    return bOk && m_pList->GetSelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
+    std::string got;
+    for (int n : m_pList->GetSelRows()) got += std::to_string(n) + " ";
+    wxPoint ptr = wxGetMousePosition();
+    wxRect rc = m_pList->GetScreenRect();
+    return testing::AssertionResult(bOk && m_pList->GetSelRows() == sel &&
+                                    m_pView->GetPreviewIndex() == nPreview)
+           << "selected " << got << "preview " << m_pView->GetPreviewIndex() << " pointer " << ptr.x
+           << "," << ptr.y << " list " << rc.x << "," << rc.y << " " << rc.width << "x" << rc.height
+           << " hint shown " << m_pView->GetDropHint()->IsShown();
   };
   ClickList(wxPoint(150, 150));  // row 1
   EXPECT_TRUE(settles({1}, 1));
@@ -265,8 +278,8 @@ TEST_F(ViewListTest, ClicksToggleOneRowEachAndMoveThePreview) {
   EXPECT_TRUE(settles({}, 2));
 }
 
-TEST_F(ViewListTest, KeysDoNotMoveOrChangeTheSelection) {
-  AddPictures(4);
+TEST_F(ViewListTest, KeysAndTheWheelDoNotMoveOrChangeTheSelection) {
+  AddPictures(10);
   ClickList(wxPoint(150, 50));
   ASSERT_TRUE(RunEventsUntil([this] { return m_pList->GetSelRows() == std::vector<int>{0}; }));
   ASSERT_TRUE(RunEventsUntil([this] { return m_pList->HasFocus(); }));
@@ -284,50 +297,50 @@ TEST_F(ViewListTest, KeysDoNotMoveOrChangeTheSelection) {
   RunEventsUntil([] { return false; }, 100);
   EXPECT_EQ(m_pList->GetSelRows(), std::vector<int>{0});
   EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
+  // Nor does the wheel scroll the list.
+  wxPoint at = m_pList->ClientToScreen(wxPoint(200, 200));
+  RunXdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "5", "click", "5"});
+  RunEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
 }
 
 TEST_F(ViewListTest, BrowsingStepsThroughTheSelectionOrAllEntries) {
-  AddPictures(10);
-  // The first example has five entries.
-  m_pView->RemoveImages(true);
-  std::vector<std::string> five;
-  for (int i = 0; i < 5; ++i) five.push_back(m_dir / ("p" + std::to_string(i) + ".jpg"));
-  for (const std::string& p : five) ASSERT_TRUE(m_pView->AddImage(p));
-  m_pView->OnRowClick(4);  // nothing selected: the clicked row is shown
-  ASSERT_EQ(m_pView->GetPreviewIndex(), 4);
-  m_pView->ShowNextImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 0);
-  m_pView->ShowPrevImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 4);
-  EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(4));
-
-  m_pView->RemoveImages(true);
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(m_pView->AddImage(m_dir / ("p" + std::to_string(i) + ".jpg")));
-  // Rows 1, 4 and 7 selected, preview 4.
-  m_pView->OnRowClick(4);
-  SelectRows({1, 4, 7});
-  m_pView->ShowNextImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 7);
-  m_pView->ShowNextImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 1);
-  m_pView->ShowPrevImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 7);
-  EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(7));
-  // Rows 1 and 4 selected, preview 2 (not selected): both directions give 4.
-  SelectRows({});
-  m_pView->OnRowClick(2);
-  SelectRows({1, 4});
-  m_pView->ShowNextImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 4);
-  SelectRows({});
-  m_pView->OnRowClick(2);
-  SelectRows({1, 4});
-  m_pView->ShowPrevImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 4);
-  // One row selected: the preview stays on it.
-  SelectRows({6});
-  m_pView->ShowNextImage();
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 6);
+  std::vector<std::string> paths = AddPictures(10);
+  struct Step {
+    bool bNext;
+    int nExpected;
+  };
+  struct Case {
+    size_t nEntries;
+    int nPreview;
+    std::vector<int> sel;
+    std::vector<Step> steps;
+  } cases[] = {
+      {5, 4, {}, {{true, 0}, {false, 4}}},
+      {10, 4, {1, 4, 7}, {{true, 7}, {true, 1}, {false, 7}}},
+      // The preview is not selected: the step starts from the first selected row.
+      {10, 2, {1, 4}, {{true, 4}}},
+      {10, 2, {1, 4}, {{false, 4}}},
+      {10, 2, {6}, {{true, 6}, {false, 6}}},
+  };
+  for (const Case& c : cases) {
+    while (m_pView->GetImageCount() > c.nEntries) m_pView->RemoveImage(static_cast<int>(c.nEntries));
+    for (size_t i = m_pView->GetImageCount(); i < c.nEntries; ++i) ASSERT_TRUE(m_pView->AddImage(paths[i]));
+    // With nothing selected, a click shows the clicked row.
+    SelectRows({});
+    m_pView->OnRowClick(c.nPreview);
+    ASSERT_EQ(m_pView->GetPreviewIndex(), c.nPreview);
+    SelectRows(c.sel);
+    for (const Step& step : c.steps) {
+      if (step.bNext) {
+        m_pView->ShowNextImage();
+      } else {
+        m_pView->ShowPrevImage();
+      }
+      EXPECT_EQ(m_pView->GetPreviewIndex(), step.nExpected) << c.nEntries << " entries from " << c.nPreview;
+      EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(static_cast<size_t>(step.nExpected)));
+    }
+  }
 }
 
 TEST_F(ViewListTest, RemovingSelectedRowsRemovesExactlyThoseEntries) {
@@ -360,9 +373,18 @@ TEST_F(ViewListTest, RemovingThePreviewsLastRowAndEverything) {
   m_pView->RemoveImage(0);
   EXPECT_EQ(m_pView->GetPreviewIndex(), 2);
   EXPECT_EQ(m_pView->GetImage(2), pShown);
+  // The shown entry itself goes: the entry that takes its row is shown, and
+  // the settings dialog's entry is not left pointing at the removed one.
+  m_pView->ShowPrevImage();
+  ASSERT_EQ(m_pView->GetPreviewIndex(), 1);
+  ASSERT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(1));
+  m_pView->RemoveImage(1);
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 1);
+  EXPECT_EQ(m_pView->GetImage(1), pShown);
+  EXPECT_EQ(m_pView->GetPreviewEntry(), nullptr);
   m_pView->RemoveImage(7);  // past the end: nothing
   m_pView->RemoveImage(-1);
-  EXPECT_EQ(m_pView->GetImageCount(), 3u);
+  EXPECT_EQ(m_pView->GetImageCount(), 2u);
   m_pView->RemoveImages(true);
   EXPECT_EQ(m_pView->GetImageCount(), 0u);
   EXPECT_EQ(m_pView->GetPreviewIndex(), -1);
@@ -372,6 +394,12 @@ TEST_F(ViewListTest, RemovingThePreviewsLastRowAndEverything) {
 
 TEST_F(ViewListTest, ImgDatRoundTripKeepsOrderAndLeavesOutOverlongPaths) {
   std::vector<std::string> paths = AddPictures(3);
+  // A file name that is not UTF-8 stays the file system's bytes.
+  std::string latin1 = m_dir / "caf\xe9.jpg";
+  ASSERT_EQ(link((m_dir / "src.jpg").c_str(), latin1.c_str()), 0);
+  ASSERT_TRUE(m_pView->AddImage(latin1));
+  EXPECT_FALSE(FormatRowText(*m_pView->GetImage(3)).empty());
+  paths.push_back(latin1);
   // A path too long for a record (more than 255 bytes).
   std::string deep = m_dir.MakeFolder(std::string(120, 'd'));
   deep = m_dir.MakeFolder(std::string(120, 'd') + "/" + std::string(120, 'e'));
@@ -381,7 +409,7 @@ TEST_F(ViewListTest, ImgDatRoundTripKeepsOrderAndLeavesOutOverlongPaths) {
   ASSERT_TRUE(m_pView->AddImage(longPath));
   m_pView->SaveImageList();
   std::string bytes = ReadWholeFile(m_dir / "IMG.DAT");
-  ASSERT_EQ(bytes.size(), 3u * 512);
+  ASSERT_EQ(bytes.size(), 4u * 512);
   EXPECT_EQ(std::string(bytes.c_str()), paths[0]);
   EXPECT_EQ(bytes.find('\0', paths[0].size()), paths[0].size());
 
@@ -512,4 +540,51 @@ TEST(RowTextTest, BreaksAtSpacesAndShortensLongPathsInTheMiddle) {
   for (const Case& c : cases) {
     EXPECT_EQ(LayoutRowText(wxString::FromUTF8(c.pszText), c.nWidth, measure), c.lines) << c.pszText;
   }
+}
+
+TEST_F(ViewListTest, FilesDraggedFromAnotherProgramArriveThroughXDragAndDrop) {
+  std::string tree = m_dir.MakeFolder("drag");
+  Jpeg("drag/a.jpg", 30, 20);
+  Jpeg("drag/b.jpg", 30, 20);
+  std::string single = Jpeg("single.jpg", 30, 20);
+  // Drags from the source window at (20, 20) to a screen point.
+  auto dragTo = [&](const std::vector<std::string>& paths, const wxPoint& to) {
+    std::vector<std::string> args = {DRAG_SOURCE, "20", "20"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    pid_t source = SpawnProgram(args);
+    ASSERT_GT(source, 0);
+    RunXdotool({"search", "--sync", "--onlyvisible", "--name", "snapfit drag source"});
+    pid_t pid = SpawnXdotool({"mousemove", "60", "60", "sleep", "0.3", "mousedown", "1", "sleep", "0.2",
+                              "mousemove", "90", "90", "sleep", "0.2", "mousemove",
+                              std::to_string(to.x - 20), std::to_string(to.y - 20), "sleep", "0.3",
+                              "mousemove", std::to_string(to.x), std::to_string(to.y), "sleep", "0.5",
+                              "mouseup", "1"});
+    ASSERT_GT(pid, 0);
+    bool bEnded = false;
+    ASSERT_TRUE(RunEventsUntil([&] {
+      bEnded = bEnded || WaitProcess(pid, 0) >= 0;
+      return bEnded;
+    }));
+    // The source ends when its drag ends.
+    bool bSourceEnded = false;
+    EXPECT_TRUE(RunEventsUntil([&] {
+      bSourceEnded = bSourceEnded || WaitProcess(source, 0) >= 0;
+      return bSourceEnded;
+    }));
+    if (!bSourceEnded) {
+      kill(source, SIGTERM);
+      WaitProcess(source);
+    }
+  };
+  // Onto the drop hint that stands over the empty list: it hands the drop on.
+  ASSERT_TRUE(m_pView->GetDropHint()->IsShown());
+  wxRect hint = m_pView->GetDropHint()->GetScreenRect();
+  dragTo({tree}, wxPoint(hint.x + hint.width / 2, hint.y + hint.height / 2));
+  EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetImageCount() == 2; }));
+  // Onto the rows of the list: the view beneath takes it.
+  wxPoint row = m_pList->ClientToScreen(wxPoint(200, 150));
+  dragTo({single}, row);
+  EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetImageCount() == 3; }));
+  ASSERT_EQ(m_pView->GetImageCount(), 3u);
+  EXPECT_EQ(m_pView->GetImage(2)->m_strPath, single);
 }
