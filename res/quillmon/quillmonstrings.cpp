@@ -9,10 +9,13 @@ namespace {
 // Sorted by number.
 const platform::StringEntry kStrings[] = {
     {128, "すいすいフォト"},
+    {130, "縦および横のサイズは、16から4096の間で指定してください。"},
+    {131, "It is necessary to make width and height between from 16pixel to 4096pixel."},
     {136, "中止しますか？"},
     {138, "終了しますか？"},
     {139, "JPEGファイルをドラッグアンドドロップで\n追加してください。"},
     {140, "縮小の設定をしてください。"},
+    {141, "ファイルサイズは、1KB～8192KBまでの間で指定してください。"},
     {143, "Brindlecove Snapfit"},
     {148, "Are you sure to abort?"},
     {149, "Are you sure to exit?"},
@@ -52,6 +55,7 @@ const platform::StringEntry kStrings[] = {
     {183, "portrait"},
     {184, "Drag-and-drop Jpeg files"},
     {186, "No resize settings."},
+    {187, "It is necessary to make file size between from 1KB to 8192KB."},
     {57344, "すいすいフォト"},
     {57346, "Brindlecove Snapfit"},
 };
