@@ -22,8 +22,16 @@ int DlgItemWindowId(int nId) {
 }
 
 void SetDlgTemplateFont(wxDialog* pDlg, int cx, int cy) {
-  wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  font.SetPointSize(8);
+  // Liberation Sans has Arial's metrics, so dialog units come out near the
+  // template's in every locale (the desktop's "Sans" is a CJK face in a
+  // Japanese locale, with much taller lines); Japanese text falls back to
+  // the CJK face glyph by glyph.
+  wxFont font(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+              "Liberation Sans");
+  if (!font.IsOk()) {
+    font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(8);
+  }
   pDlg->SetFont(font);
   pDlg->SetClientSize(pDlg->ConvertDialogToPixels(wxSize(cx, cy)));
 }
@@ -71,7 +79,7 @@ void CreateDlgItems(wxDialog* pDlg, const DlgItem* pItems, size_t nCount, bool b
         new wxTextCtrl(pDlg, id, text, pos, size, 0, wxTextValidator(wxFILTER_DIGITS));
         break;
       case DI_TEXT:
-        new wxStaticText(pDlg, id, text, pos, size, wxST_NO_AUTORESIZE);
+        pWnd = new wxStaticText(pDlg, id, text, pos, size, wxST_NO_AUTORESIZE);
         break;
       case DI_TEXT_CENTRE:
         new wxStaticText(pDlg, id, text, pos, size, wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
@@ -88,8 +96,9 @@ void CreateDlgItems(wxDialog* pDlg, const DlgItem* pItems, size_t nCount, bool b
     }
     // The toolkit cannot clip a radio or check box: one that needs more room
     // than the template gives keeps its line's centre and grows to its mark's
-    // height and its text's width.
-    if (pWnd != nullptr) {
+    // height and its text's width. A fixed text grows likewise instead of
+    // losing its last letters.
+    if (pWnd != nullptr && !text.empty()) {
       wxSize sizeBest = pWnd->GetBestSize();
       if (sizeBest.y > size.y || sizeBest.x > size.x) {
         int cy = std::max(size.y, sizeBest.y);

@@ -6,6 +6,12 @@
 
 namespace {
 
+// Half the width of the toolkit's slider thumb, in pixels.
+const int kThumbHalfWidth = 10;
+// Positions moved by a click in the channel, a fifth of the range as the
+// trackbar has it.
+const int kChannelPage = 20;
+
 // Templates 141 and 1502: 229 x 62 dialog units.
 const DlgItem kQualityTemplate[] = {
     {1, DI_DEFBUTTON, "閉じる", "Close", 89, 40, 50, 14},
@@ -31,6 +37,8 @@ CQualityDlg::CQualityDlg(int nTemplate, wxWindow* pParent)
   Bind(wxEVT_INIT_DIALOG, &CQualityDlg::OnInitDialog, this);
   m_pSlider->Bind(wxEVT_SCROLL_THUMBTRACK, &CQualityDlg::OnHScroll, this);
   m_pSlider->Bind(wxEVT_SCROLL_THUMBRELEASE, &CQualityDlg::OnHScroll, this);
+  m_pSlider->Bind(wxEVT_LEFT_DOWN, &CQualityDlg::OnSliderLButtonDown, this);
+  m_pSlider->Bind(wxEVT_LEFT_DCLICK, &CQualityDlg::OnSliderLButtonDown, this);
 }
 
 void CQualityDlg::OnInitDialog(wxInitDialogEvent&) {
@@ -50,4 +58,21 @@ void CQualityDlg::OnHScroll(wxScrollEvent& event) {
     ShowValue();
   }
   event.Skip();
+}
+
+void CQualityDlg::OnSliderLButtonDown(wxMouseEvent& event) {
+  // GTK moves the thumb to a click in the channel and reports it as a drag.
+  // A press on the thumb goes on to the toolkit; a press beside it pages
+  // towards the pointer, as the trackbar does, and the quality stays.
+  int nRange = m_pSlider->GetMax() - m_pSlider->GetMin();
+  int nTravel = m_pSlider->GetClientSize().x - 2 * kThumbHalfWidth;
+  int xThumb = kThumbHalfWidth;
+  if (nRange > 0) xThumb += (m_pSlider->GetValue() - m_pSlider->GetMin()) * nTravel / nRange;
+  int dx = event.GetX() - xThumb;
+  if (dx >= -kThumbHalfWidth && dx <= kThumbHalfWidth) {
+    event.Skip();
+    return;
+  }
+  m_pSlider->SetFocus();
+  m_pSlider->SetValue(m_pSlider->GetValue() + (dx < 0 ? -kChannelPage : kChannelPage));
 }

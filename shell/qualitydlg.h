@@ -23,6 +23,7 @@ class CQualityDlg : public wxDialog {
  private:
   void OnInitDialog(wxInitDialogEvent& event);
   void OnHScroll(wxScrollEvent& event);
+  void OnSliderLButtonDown(wxMouseEvent& event);
   void ShowValue();
 
   wxSlider* m_pSlider = nullptr;

@@ -145,6 +145,11 @@ TEST_F(SubDialogTest, QualityChangesOnlyWhenTheThumbIsDragged) {
     EXPECT_EQ(pSlider->GetValue(), 100);
     EXPECT_EQ(nQuality, 100);
     EXPECT_EQ(Item(&dlg, 1028)->GetLabel(), "100");
+    // A click in the channel moves the slider by a page, not the quality.
+    ClickAt(pSlider, wxPoint(size.x / 4, size.y / 2));
+    EXPECT_EQ(pSlider->GetValue(), 80);
+    EXPECT_EQ(nQuality, 100);
+    EXPECT_EQ(Item(&dlg, 1028)->GetLabel(), "100");
     PressKey("Escape");
   });
   EXPECT_EQ(nResult, wxID_OK);

@@ -9,7 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -411,5 +413,26 @@ TEST_F(SetResizeDlgTest, Screenshots) {
     SaveScreenshot(m_pDlg, "setresize_" + std::to_string(nTemplate));
     m_pDlg->Destroy();
     m_pDlg = nullptr;
+  }
+}
+
+// Not a check: bench/settingspreview.sh runs it on a large photo to measure
+// how long the dialog takes from a change to the shown result.
+TEST_F(SetResizeDlgTest, MeasurePreviewOfALargePhoto) {
+  const char* pszPhoto = std::getenv("SNAPFIT_PREVIEW_PHOTO");
+  if (pszPhoto == nullptr) GTEST_SKIP() << "SNAPFIT_PREVIEW_PHOTO not set";
+  m_pParent->AddEntry(pszPhoto, 0, 0);
+  Open({1600, 1200, 0, 195, 80});
+  ASSERT_TRUE(WaitForResult());
+  for (int i = 0; i < 3; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    m_pDlg->RefreshPreview();
+    ASSERT_TRUE(WaitForResult());
+    // The navigator's picture comes from the same file in the same paint.
+    RunEventsUntil([this] { return m_pDlg->GetNavigatorFrame().Width() > 0; });
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+    std::printf("preview %d x %d, %s: %.0f ms\n", m_pDlg->GetResultSize().cx,
+                m_pDlg->GetResultSize().cy, Text(1039).c_str(), ms);
   }
 }
