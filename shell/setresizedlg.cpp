@@ -112,10 +112,17 @@ void CSetResizeDlg::CreateControls(bool bJapanese) {
   // beside it, each one cell of the 2 x 3 picture.
   wxBitmap bmpArrows = LoadResourceBitmap(quillmon::IDR_ARROW_BTNS);
   wxPoint pt = DlgUnitRect(this, kArrowsX, kArrowsY, kArrowsCx, kArrowsCy).GetPosition();
-  m_pPrevButton = new CPictureButton(this, IDC_PREV, bmpArrows, 0, 2, false);
-  m_pNextButton = new CPictureButton(this, IDC_NEXT, bmpArrows, 1, 2, false);
-  wxSize sizeCell = m_pPrevButton->GetCellSize();
-  if (!bmpArrows.IsOk()) sizeCell = wxSize(20, 18);  // still clickable without the picture
+  wxSize sizeCell(20, 18);
+  if (bmpArrows.IsOk()) {
+    auto* pPrev = new CPictureButton(this, IDC_PREV, bmpArrows, 0, 2, false);
+    m_pNextButton = new CPictureButton(this, IDC_NEXT, bmpArrows, 1, 2, false);
+    m_pPrevButton = pPrev;
+    sizeCell = pPrev->GetCellSize();
+  } else {
+    // Without the picture: plain buttons without caption.
+    m_pPrevButton = new wxButton(this, IDC_PREV, wxString(), pt, sizeCell, wxBU_EXACTFIT);
+    m_pNextButton = new wxButton(this, IDC_NEXT, wxString(), pt, sizeCell, wxBU_EXACTFIT);
+  }
   m_pPrevButton->SetSize(pt.x, pt.y, sizeCell.x, sizeCell.y);
   m_pNextButton->SetSize(pt.x + sizeCell.x, pt.y, sizeCell.x, sizeCell.y);
   SetEscapeId(wxID_CANCEL);

@@ -13,7 +13,6 @@
 #include "settingsform.h"
 
 class CImgThumb;
-class CPictureButton;
 
 class CSetResizeDlg : public wxDialog, public CResize {
  public:
@@ -98,8 +97,8 @@ class CSetResizeDlg : public wxDialog, public CResize {
   bool m_bJapanese;
   wxWindow* m_pPreviewArea = nullptr;
   wxWindow* m_pNavigatorWnd = nullptr;
-  CPictureButton* m_pPrevButton = nullptr;
-  CPictureButton* m_pNextButton = nullptr;
+  wxWindow* m_pPrevButton = nullptr;
+  wxWindow* m_pNextButton = nullptr;
   std::unique_ptr<CImg> m_pResultImg;
   std::unique_ptr<CImg> m_pNavigatorImg;
   CSize m_sizeResult;

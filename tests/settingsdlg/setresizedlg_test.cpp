@@ -270,7 +270,12 @@ TEST_F(SetResizeDlgTest, CancelAndEscapeEndWithCancel) {
 }
 
 TEST_F(SetResizeDlgTest, LargeResultShowsTheNavigatorAndPans) {
-  m_pParent->AddEntry(MakePicture("big.jpg", 3000, 2000), 3000, 2000);
+  // A photo-like picture, so that a screenshot shows which part is panned to.
+  CImg img;
+  MakePhotoLike(img, 3000, 2000);
+  std::string strPath = m_dir / "photo.jpg";
+  WriteJpeg(img, strPath, 80);
+  m_pParent->AddEntry(strPath, 3000, 2000);
   Open({1600, 1200, 0, 0, 80});
   ASSERT_TRUE(WaitForResult());
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(1600, 1067));
@@ -298,6 +303,7 @@ TEST_F(SetResizeDlgTest, LargeResultShowsTheNavigatorAndPans) {
   EXPECT_EQ(rcAfter.bottom, rcImage.bottom);
   wxSize sizeArea = Item(1001)->GetClientSize();
   EXPECT_EQ(m_pDlg->GetPan(), CSize(1600 - sizeArea.x, 1067 - sizeArea.y));
+  SaveScreenshot(m_pDlg, "setresize_panned");
   // Panning never rebuilds the result.
   EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), nBuilds);
 
