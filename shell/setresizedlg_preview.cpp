@@ -35,6 +35,34 @@ wxBitmap BitmapFromImg(const CImg& img, int x, int y, int cx, int cy) {
 
 wxRect ToWxRect(const CRectI& rc) { return wxRect(rc.left, rc.top, rc.Width(), rc.Height()); }
 
+// An off-screen picture of an area, filled with the button face colour,
+// copied onto the window's device context in one step when done.
+class COffscreen {
+ public:
+  explicit COffscreen(const wxSize& size) : m_bmp(std::max(1, size.x), std::max(1, size.y)) {
+    m_dc.SelectObject(m_bmp);
+    m_dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    m_dc.Clear();
+  }
+  wxDC& DC() { return m_dc; }
+  void CopyTo(wxDC& dc) {
+    m_dc.SelectObject(wxNullBitmap);
+    dc.DrawBitmap(m_bmp, 0, 0);
+  }
+
+ private:
+  wxBitmap m_bmp;
+  wxMemoryDC m_dc;
+};
+
+// Loads the preview file into a new picture (scaled to fit size when it is
+// not 0 x 0); nullptr when it cannot be read. size receives the file's size.
+std::unique_ptr<CImg> LoadPreviewFile(const std::string& strPath, CSize& size) {
+  auto pImg = std::make_unique<CImg>();
+  if (pImg->LoadFile(strPath, size, size.cx != 0) != 0) pImg.reset();
+  return pImg;
+}
+
 }  // namespace
 
 void CSetResizeDlg::RefreshPreview() {
@@ -84,17 +112,13 @@ void CSetResizeDlg::ComputeShownRect(const wxSize& sizeArea) {
 }
 
 void CSetResizeDlg::DrawPreview(wxDC& dc, const wxSize& sizeArea) {
-  wxBitmap bmpOff(std::max(1, sizeArea.x), std::max(1, sizeArea.y));
-  wxMemoryDC memDC(bmpOff);
-  memDC.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
-  memDC.Clear();
+  COffscreen off(sizeArea);
+  wxDC& memDC = off.DC();
 
   if (!m_pResultImg && IsPreviewValid() && MakePreviewFile()) {
-    m_pResultImg = std::make_unique<CImg>();
     CSize size(0, 0);
-    if (m_pResultImg->LoadFile(m_strOutputFile, size, false) != 0) {
-      m_pResultImg.reset();
-    } else {
+    m_pResultImg = LoadPreviewFile(m_strOutputFile, size);
+    if (m_pResultImg) {
       m_sizeResult = CSize(m_pResultImg->GetWidth(), m_pResultImg->GetHeight());
       uint64_t nBytes = GetPathFileSize(m_strOutputFile);
       FindWindow(IDC_RESULT_SIZE)
@@ -120,24 +144,17 @@ void CSetResizeDlg::DrawPreview(wxDC& dc, const wxSize& sizeArea) {
     FindWindow(IDC_RESULT_SIZE)->SetLabel(wxString());
     FindWindow(IDC_RESULT_BYTES)->SetLabel(wxString());
   }
-  memDC.SelectObject(wxNullBitmap);
-  dc.DrawBitmap(bmpOff, 0, 0);
+  off.CopyTo(dc);
 }
 
 void CSetResizeDlg::DrawNavigator(wxDC& dc, const wxSize& sizeArea) {
-  wxBitmap bmpOff(std::max(1, sizeArea.x), std::max(1, sizeArea.y));
-  wxMemoryDC memDC(bmpOff);
-  memDC.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
-  memDC.Clear();
+  COffscreen off(sizeArea);
+  wxDC& memDC = off.DC();
 
   if (!m_pNavigatorImg && IsPreviewValid() && MakePreviewFile()) {
-    m_pNavigatorImg = std::make_unique<CImg>();
-    CSize size(sizeArea.x, sizeArea.y);
-    if (m_pNavigatorImg->LoadFile(m_strOutputFile, size, true) != 0) {
-      m_pNavigatorImg.reset();
-    } else {
-      m_sizeResult = size;
-    }
+    CSize size(std::max(1, sizeArea.x), std::max(1, sizeArea.y));
+    m_pNavigatorImg = LoadPreviewFile(m_strOutputFile, size);
+    if (m_pNavigatorImg) m_sizeResult = size;
   }
 
   if (m_pNavigatorImg) {
@@ -163,8 +180,7 @@ void CSetResizeDlg::DrawNavigator(wxDC& dc, const wxSize& sizeArea) {
   } else {
     m_rcNaviFrame = CRectI();
   }
-  memDC.SelectObject(wxNullBitmap);
-  dc.DrawBitmap(bmpOff, 0, 0);
+  off.CopyTo(dc);
 }
 
 void CSetResizeDlg::OnPaintPreview(wxPaintEvent&) {
