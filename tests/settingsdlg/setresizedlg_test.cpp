@@ -441,4 +441,17 @@ TEST_F(SetResizeDlgTest, MeasurePreviewOfALargePhoto) {
     std::printf("preview %d x %d, %s: %.0f ms\n", m_pDlg->GetResultSize().cx,
                 m_pDlg->GetResultSize().cy, Text(1039).c_str(), ms);
   }
+  // Typing a custom width while every valid prefix would need a resize.
+  ClickButton(1018);
+  TypeInto(Item(1021), "1000");
+  TypeInto(Item(1022), "1200");
+  ASSERT_TRUE(WaitForResult());
+  int nBuilds = m_pDlg->GetPreviewBuildCount();
+  auto start = std::chrono::steady_clock::now();
+  TypeInto(Item(1021), "1600");
+  ASSERT_TRUE(WaitForResult());
+  double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("preview typing 1600 into the custom width: %d resizes, %.0f ms to the result\n",
+              m_pDlg->GetPreviewBuildCount() - nBuilds, ms);
 }
