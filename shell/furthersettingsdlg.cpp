@@ -1,7 +1,5 @@
 #include "furthersettingsdlg.h"
 
-#include <wx/radiobut.h>
-
 #include "dlgtemplate.h"
 
 namespace {

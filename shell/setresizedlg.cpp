@@ -3,8 +3,6 @@
 #include "setresizedlg.h"
 
 #include <wx/button.h>
-#include <wx/radiobut.h>
-#include <wx/stattext.h>
 
 #include "dlgtemplate.h"
 #include "furthersettingsdlg.h"

@@ -1,7 +1,6 @@
 // The settings dialog's live preview: the previewed entry resized with the
 // settings being edited, shown at 1:1 in the preview area, and the navigator
 // with the frame of the shown part, which the user drags to pan.
-#include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>

@@ -21,7 +21,7 @@ void RunInput(const std::vector<std::string>& args) {
     return bDone;
   }));
   // Let the toolkit handle what xdotool sent.
-  RunEventsUntil([] { return false; }, 150);
+  RunEventsUntil([] { return false; }, 250);
 }
 
 void ClickAt(wxWindow* pWnd, wxPoint pt) {
