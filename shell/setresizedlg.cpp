@@ -105,6 +105,7 @@ void CSetResizeDlg::CreateControls(bool bJapanese) {
   m_pNavigatorWnd->Bind(wxEVT_LEFT_DOWN, &CSetResizeDlg::OnNavigatorLButtonDown, this);
   m_pNavigatorWnd->Bind(wxEVT_LEFT_DCLICK, &CSetResizeDlg::OnNavigatorLButtonDown, this);
   m_pNavigatorWnd->Hide();
+  m_cursorHand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);
 
   // The arrow buttons over the placeholder: 213 at its top-left, 214 right
   // beside it, each one cell of the 2 x 3 picture.

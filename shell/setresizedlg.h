@@ -4,6 +4,7 @@
 // parent, which moves *ppPreviewEntry; the dialog reads it on every redraw.
 #pragma once
 
+#include <wx/cursor.h>
 #include <wx/dialog.h>
 
 #include <memory>
@@ -97,6 +98,7 @@ class CSetResizeDlg : public wxDialog, public CResize {
   bool m_bJapanese;
   wxWindow* m_pPreviewArea = nullptr;
   wxWindow* m_pNavigatorWnd = nullptr;
+  wxCursor m_cursorHand;  // shown over the navigator's frame
   wxWindow* m_pPrevButton = nullptr;
   wxWindow* m_pNextButton = nullptr;
   std::unique_ptr<CImg> m_pResultImg;

@@ -11,8 +11,6 @@
 #include "dragloop.h"
 #include "imgthumb.h"
 #include "pathfuncs.h"
-#include "pictures.h"
-#include "resbitmap.h"
 #include "setresizedlg.h"
 
 namespace {
@@ -194,7 +192,7 @@ void CSetResizeDlg::OnPaintNavigator(wxPaintEvent&) {
 
 void CSetResizeDlg::OnNavigatorMouseMove(wxMouseEvent& event) {
   if (ToWxRect(m_rcNaviFrame).Contains(event.GetPosition())) {
-    m_pNavigatorWnd->SetCursor(LoadResourceCursor(quillmon::IDC_OPEN_HAND));
+    m_pNavigatorWnd->SetCursor(m_cursorHand);
   } else {
     m_pNavigatorWnd->SetCursor(wxNullCursor);
   }
@@ -208,10 +206,9 @@ void CSetResizeDlg::OnNavigatorLButtonDown(wxMouseEvent& event) {
   }
   const CRectI rcStart = m_rcNaviFrame;
   const wxPoint ptStart = wxGetMousePosition();
-  const wxCursor cursorHand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);
   // Panning never rebuilds the result: only the pan position changes.
   RunDragLoop(m_pNavigatorWnd, true, [&](const wxPoint& pt) {
-    m_pNavigatorWnd->SetCursor(cursorHand);
+    m_pNavigatorWnd->SetCursor(m_cursorHand);
     CRectI rcFrame =
         DragNavigatorFrame(rcStart, pt.x - ptStart.x, pt.y - ptStart.y, m_rcNaviImage);
     m_ptPan = PanFromNavigatorFrame(rcFrame, m_rcNaviImage, m_sizeResult);
