@@ -4,14 +4,39 @@
 // parent, which moves *ppPreviewEntry; the dialog reads it on every redraw.
 #pragma once
 
+#include <wx/cursor.h>
 #include <wx/dialog.h>
 
+#include <memory>
+
+#include "img.h"
 #include "resize.h"
+#include "settingsform.h"
 
 class CImgThumb;
 
 class CSetResizeDlg : public wxDialog, public CResize {
  public:
+  // Control ids of the template.
+  enum {
+    IDC_PREVIEW = 1001,
+    IDC_FILESIZE_MODE = 1010,
+    IDC_CUSTOM = IDC_SIZE_CUSTOM,  // 1018
+    IDC_ARROWS = 1019,             // where the two arrow buttons go
+    IDC_NAVIGATOR = 1020,
+    IDC_CUSTOM_WIDTH = 1021,
+    IDC_CUSTOM_HEIGHT = 1022,
+    IDC_QUALITY_BTN = 1025,
+    IDC_FILESIZE_KB = 1034,
+    IDC_QUALITY_MODE = 1035,
+    IDC_FURTHER_BTN = 1036,
+    IDC_RESULT_SIZE = 1038,
+    IDC_RESULT_BYTES = 1039,
+    IDC_PREV = 213,
+    IDC_NEXT = 214,
+    IDC_PORTRAIT = 218,
+  };
+
   // nTemplate: 138 (Japanese) or 1504 (English).
   CSetResizeDlg(int nTemplate, wxWindow* pParent, CImgThumb** ppPreviewEntry);
   ~CSetResizeDlg() override;
@@ -19,6 +44,72 @@ class CSetResizeDlg : public wxDialog, public CResize {
   // ShowModal() returns wxID_OK when the caller is to copy the eight
   // settings out.
 
+  // Discards the preview (file and pictures) and has both areas repainted,
+  // which rebuilds it once.
+  void RefreshPreview();
+  // Checks the settings for OK; with bMessages the reason is shown. Without
+  // a size limit the limit is set to 0.
+  using wxDialog::Validate;
+  bool Validate(bool bMessages);
+
+  // What the preview shows now (for tests and diagnostics).
+  bool HasResult() const { return m_pResultImg != nullptr; }
+  CSize GetResultSize() const { return m_sizeResult; }
+  CSize GetPan() const { return m_ptPan; }
+  CRectI GetShownRect() const { return m_rcShown; }
+  CRectI GetNavigatorFrame() const { return m_rcNaviFrame; }
+  CRectI GetNavigatorImageRect() const { return m_rcNaviImage; }
+  // How many times the dialog resized the previewed picture.
+  int GetPreviewBuildCount() const { return m_nBuilds; }
+
+  void EndModal(int nReturnCode) override;
+
  private:
+  void CreateControls(bool bJapanese);
+  void OnInitDialog(wxInitDialogEvent& event);
+  void OnSizeRadio(wxCommandEvent& event);
+  void OnPortrait(wxCommandEvent& event);
+  void OnCustomWidth(wxCommandEvent& event);
+  void OnCustomHeight(wxCommandEvent& event);
+  void OnFileSizeMode(wxCommandEvent& event);
+  void OnQualityMode(wxCommandEvent& event);
+  void OnFileSizeKB(wxCommandEvent& event);
+  void OnQualityButton(wxCommandEvent& event);
+  void OnFurtherButton(wxCommandEvent& event);
+  void OnPrevNext(wxCommandEvent& event);
+  void OnOK(wxCommandEvent& event);
+  void OnCancel(wxCommandEvent& event);
+  void EnableLimitControls();
+
+  // setresizedlg_preview.cpp
+  bool IsPreviewValid();
+  // Makes the preview file unless it exists or was tried for these settings.
+  bool MakePreviewFile();
+  void DeletePreview();
+  void ComputeShownRect(const wxSize& sizeArea);
+  void DrawPreview(wxDC& dc, const wxSize& sizeArea);
+  void DrawNavigator(wxDC& dc, const wxSize& sizeArea);
+  void OnPaintPreview(wxPaintEvent& event);
+  void OnPaintNavigator(wxPaintEvent& event);
+  void OnNavigatorMouseMove(wxMouseEvent& event);
+  void OnNavigatorLButtonDown(wxMouseEvent& event);
+
   CImgThumb** m_ppPreviewEntry;
+  bool m_bJapanese;
+  wxWindow* m_pPreviewArea = nullptr;
+  wxWindow* m_pNavigatorWnd = nullptr;
+  wxCursor m_cursorHand;  // shown over the navigator's frame
+  wxWindow* m_pPrevButton = nullptr;
+  wxWindow* m_pNextButton = nullptr;
+  std::unique_ptr<CImg> m_pResultImg;
+  std::unique_ptr<CImg> m_pNavigatorImg;
+  CSize m_sizeResult;
+  CSize m_ptPan;
+  CRectI m_rcShown;
+  CRectI m_rcNaviImage;
+  CRectI m_rcNaviFrame;
+  // The preview was attempted for the current settings and entry; a failed
+  // attempt is not repeated on every paint.
+  bool m_bPreviewTried = false;
+  int m_nBuilds = 0;
 };

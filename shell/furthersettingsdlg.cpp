@@ -1,0 +1,108 @@
+#include "furthersettingsdlg.h"
+
+#include "dlgtemplate.h"
+
+namespace {
+
+// Templates 130 and 1503: 171 x 209 dialog units.
+const DlgItem kFurtherTemplate[] = {
+    {1, DI_DEFBUTTON, "閉じる", "Close", 61, 188, 50, 14},
+    {-1, DI_GROUPBOX, "画像の縦横比", "Aspect Ratio", 7, 7, 157, 51},
+    {1023, DI_CHECK, "画像の縦横比を維持する", "Retain aspect ratio", 18, 19, 115, 8},
+    {1024, DI_RADIO_GROUP, "内接", "Inscribe", 18, 31, 40, 8, -1, 62},
+    {1027, DI_RADIO, "外接", "Outscribe", 18, 43, 40, 8, -1, 65},
+    {-1, DI_GROUPBOX, "補間方法", "Interpolation Mode", 7, 63, 157, 62},
+    {1026, DI_RADIO_GROUP, "バイキュービック", "Bi-qubic", 18, 75, 130, 8},
+    {1028, DI_RADIO, "バイリニア", "Bi-linear", 18, 87, 130, 8},
+    {1029, DI_RADIO, "ニアレストネイバー", "Nearest-neighbour", 18, 99, 130, 8},
+    {1030, DI_RADIO, "補間無し", "No", 18, 111, 130, 8},
+    {-1, DI_GROUPBOX, "画像の回転", "Rotation Settings", 7, 130, 157, 51},
+    {1031, DI_CHECK, "自動的に画像を回転する", "Auto Rotation", 18, 142, 115, 8},
+    {1032, DI_RADIO_GROUP, "時計回り", "Clickwise", 18, 154, 77, 8},
+    {1033, DI_RADIO, "反時計回り", "Counter clickwise", 18, 166, 77, 8},
+};
+
+const int kInterpRadios[] = {CFurtherSettingsDlg::IDC_BICUBIC, CFurtherSettingsDlg::IDC_BILINEAR,
+                             CFurtherSettingsDlg::IDC_NEAREST, CFurtherSettingsDlg::IDC_NO_INTERP};
+
+}  // namespace
+
+CFurtherSettingsDlg::CFurtherSettingsDlg(int nTemplate, wxWindow* pParent)
+    : wxDialog(pParent, wxID_ANY,
+               nTemplate == 130 ? wxString::FromUTF8("詳細設定") : wxString("Further Settings"),
+               wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
+  SetDlgTemplateFont(this, 171, 209);
+  CreateDlgItems(this, kFurtherTemplate, sizeof kFurtherTemplate / sizeof kFurtherTemplate[0],
+                 nTemplate == 130);
+  Centre();
+  // Escape and the window's close box act as "Close".
+  SetEscapeId(wxID_OK);
+  Bind(wxEVT_INIT_DIALOG, &CFurtherSettingsDlg::OnInitDialog, this);
+  Bind(wxEVT_CHECKBOX, &CFurtherSettingsDlg::OnAspect, this, IDC_RETAIN_ASPECT);
+  Bind(wxEVT_RADIOBUTTON, &CFurtherSettingsDlg::OnAspect, this, IDC_INSCRIBE);
+  Bind(wxEVT_RADIOBUTTON, &CFurtherSettingsDlg::OnAspect, this, IDC_OUTSCRIBE);
+  for (int id : kInterpRadios) {
+    Bind(wxEVT_RADIOBUTTON, &CFurtherSettingsDlg::OnInterpolation, this, id);
+  }
+  Bind(wxEVT_CHECKBOX, &CFurtherSettingsDlg::OnRotation, this, IDC_AUTO_ROTATE);
+  Bind(wxEVT_RADIOBUTTON, &CFurtherSettingsDlg::OnRotation, this, IDC_CLOCKWISE);
+  Bind(wxEVT_RADIOBUTTON, &CFurtherSettingsDlg::OnRotation, this, IDC_COUNTERCLOCKWISE);
+}
+
+void CFurtherSettingsDlg::InitToggleGroup(int nCheckId, int nFirstId, int nSecondId, int nValue) {
+  ToggleGroup group = ToggleGroupFromValue(nValue);
+  CheckDlgButton(this, nCheckId, group.bOn);
+  // A radio group always has one mark here; with neither value marked the
+  // first keeps it, which is also the one turning the box on would choose.
+  if (group.bSecond) {
+    CheckDlgButton(this, nSecondId, true);
+  } else {
+    CheckDlgButton(this, nFirstId, true);
+  }
+  EnableDlgItem(this, nFirstId, group.bOn);
+  EnableDlgItem(this, nSecondId, group.bOn);
+}
+
+int CFurtherSettingsDlg::ReadToggleGroup(int nCheckId, int nFirstId, int nSecondId) {
+  ToggleGroup group;
+  group.bOn = IsDlgButtonChecked(this, nCheckId);
+  group.bFirst = IsDlgButtonChecked(this, nFirstId);
+  group.bSecond = IsDlgButtonChecked(this, nSecondId);
+  EnableDlgItem(this, nFirstId, group.bOn);
+  EnableDlgItem(this, nSecondId, group.bOn);
+  int nValue = ToggleGroupValue(group);
+  if (group.bFirst) CheckDlgButton(this, nFirstId, true);
+  return nValue;
+}
+
+void CFurtherSettingsDlg::OnInitDialog(wxInitDialogEvent&) {
+  if (m_pAspectMode != nullptr) {
+    InitToggleGroup(IDC_RETAIN_ASPECT, IDC_INSCRIBE, IDC_OUTSCRIBE, *m_pAspectMode);
+  }
+  if (m_pInterpolation != nullptr) {
+    int nValue = *m_pInterpolation;
+    CheckDlgButton(this, kInterpRadios[(nValue >= 0 && nValue <= 2) ? nValue : 3], true);
+  }
+  if (m_pRotation != nullptr) {
+    InitToggleGroup(IDC_AUTO_ROTATE, IDC_CLOCKWISE, IDC_COUNTERCLOCKWISE, *m_pRotation);
+  }
+}
+
+void CFurtherSettingsDlg::OnAspect(wxCommandEvent&) {
+  int nValue = ReadToggleGroup(IDC_RETAIN_ASPECT, IDC_INSCRIBE, IDC_OUTSCRIBE);
+  if (m_pAspectMode != nullptr) *m_pAspectMode = nValue;
+}
+
+void CFurtherSettingsDlg::OnInterpolation(wxCommandEvent&) {
+  for (int i = 0; i < 4; ++i) {
+    if (IsDlgButtonChecked(this, kInterpRadios[i])) {
+      if (m_pInterpolation != nullptr) *m_pInterpolation = i;
+      break;
+    }
+  }
+}
+
+void CFurtherSettingsDlg::OnRotation(wxCommandEvent&) {
+  int nValue = ReadToggleGroup(IDC_AUTO_ROTATE, IDC_CLOCKWISE, IDC_COUNTERCLOCKWISE);
+  if (m_pRotation != nullptr) *m_pRotation = nValue;
+}

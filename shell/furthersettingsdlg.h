@@ -1,0 +1,42 @@
+// CFurtherSettingsDlg: aspect handling, interpolation and automatic rotation
+// of the settings being edited. Every click is written at once through the
+// three pointers; "Close" and Escape both keep what was clicked.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include "settingsform.h"
+
+class CFurtherSettingsDlg : public wxDialog {
+ public:
+  enum {
+    IDC_RETAIN_ASPECT = 1023,
+    IDC_INSCRIBE = 1024,
+    IDC_OUTSCRIBE = 1027,
+    IDC_BICUBIC = 1026,
+    IDC_BILINEAR = 1028,
+    IDC_NEAREST = 1029,
+    IDC_NO_INTERP = 1030,
+    IDC_AUTO_ROTATE = 1031,
+    IDC_CLOCKWISE = 1032,
+    IDC_COUNTERCLOCKWISE = 1033,
+  };
+
+  // nTemplate: 130 (Japanese) or 1503 (English). Set the pointers before
+  // the dialog is shown.
+  CFurtherSettingsDlg(int nTemplate, wxWindow* pParent);
+
+  int* m_pAspectMode = nullptr;
+  int* m_pInterpolation = nullptr;
+  int* m_pRotation = nullptr;
+
+ private:
+  void OnInitDialog(wxInitDialogEvent& event);
+  void OnAspect(wxCommandEvent& event);
+  void OnInterpolation(wxCommandEvent& event);
+  void OnRotation(wxCommandEvent& event);
+  // A check box with its two radios: marks from the value, and the value
+  // after a click.
+  void InitToggleGroup(int nCheckId, int nFirstId, int nSecondId, int nValue);
+  int ReadToggleGroup(int nCheckId, int nFirstId, int nSecondId);
+};

@@ -1,0 +1,226 @@
+// The settings dialog's live preview: the previewed entry resized with the
+// settings being edited, shown at 1:1 in the preview area, and the navigator
+// with the frame of the shown part, which the user drags to pan.
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "dragloop.h"
+#include "imgthumb.h"
+#include "pathfuncs.h"
+#include "setresizedlg.h"
+
+namespace {
+
+// The part (x, y, cx, cy) of a picture as a bitmap for drawing.
+wxBitmap BitmapFromImg(const CImg& img, int x, int y, int cx, int cy) {
+  wxImage image(cx, cy, false);
+  unsigned char* pDst = image.GetData();
+  for (int row = 0; row < cy; ++row) {
+    const uint8_t* pSrc = img.GetRow(y + row) + static_cast<size_t>(x) * 3;
+    for (int col = 0; col < cx; ++col, pSrc += 3, pDst += 3) {
+      pDst[0] = pSrc[2];
+      pDst[1] = pSrc[1];
+      pDst[2] = pSrc[0];
+    }
+  }
+  return wxBitmap(image);
+}
+
+wxRect ToWxRect(const CRectI& rc) { return wxRect(rc.left, rc.top, rc.Width(), rc.Height()); }
+
+// An off-screen picture of an area, filled with the button face colour,
+// copied onto the window's device context in one step when done.
+class COffscreen {
+ public:
+  explicit COffscreen(const wxSize& size) : m_bmp(std::max(1, size.x), std::max(1, size.y)) {
+    m_dc.SelectObject(m_bmp);
+    m_dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    m_dc.Clear();
+  }
+  wxDC& DC() { return m_dc; }
+  void CopyTo(wxDC& dc) {
+    m_dc.SelectObject(wxNullBitmap);
+    dc.DrawBitmap(m_bmp, 0, 0);
+  }
+
+ private:
+  wxBitmap m_bmp;
+  wxMemoryDC m_dc;
+};
+
+// Loads the preview file into a new picture (scaled to fit size when it is
+// not 0 x 0); nullptr when it cannot be read. size receives the file's size.
+std::unique_ptr<CImg> LoadPreviewFile(const std::string& strPath, CSize& size) {
+  auto pImg = std::make_unique<CImg>();
+  if (pImg->LoadFile(strPath, size, size.cx != 0) != 0) pImg.reset();
+  return pImg;
+}
+
+}  // namespace
+
+void CSetResizeDlg::RefreshPreview() {
+  DeletePreview();
+  m_ptPan = CSize(0, 0);
+  if (m_pPreviewArea != nullptr) m_pPreviewArea->Refresh();
+  if (m_pNavigatorWnd != nullptr) m_pNavigatorWnd->Refresh();
+}
+
+void CSetResizeDlg::DeletePreview() {
+  if (!m_strOutputFile.empty() && GetPathType(m_strOutputFile) == PATH_FILE) {
+    std::remove(m_strOutputFile.c_str());
+  }
+  m_strOutputFile.clear();
+  m_pResultImg.reset();
+  m_pNavigatorImg.reset();
+  m_bPreviewTried = false;
+}
+
+bool CSetResizeDlg::IsPreviewValid() { return Validate(false); }
+
+bool CSetResizeDlg::MakePreviewFile() {
+  if (!m_strOutputFile.empty() && GetPathType(m_strOutputFile) == PATH_FILE) return true;
+  if (m_bPreviewTried) return false;
+  m_bPreviewTried = true;
+  CImgThumb* pEntry = m_ppPreviewEntry != nullptr ? *m_ppPreviewEntry : nullptr;
+  if (pEntry == nullptr) return false;
+  ++m_nBuilds;
+  return ResizeFile(pEntry->m_strPath) && GetPathType(m_strOutputFile) == PATH_FILE;
+}
+
+void CSetResizeDlg::ComputeShownRect(const wxSize& sizeArea) {
+  // The area, narrowed to the result and centred where the result is smaller.
+  m_rcShown = CRectI{0, 0, sizeArea.x, sizeArea.y};
+  if (m_sizeResult.cx < sizeArea.x) {
+    m_rcShown.left = (sizeArea.x - m_sizeResult.cx) / 2;
+    m_rcShown.right = m_rcShown.left + m_sizeResult.cx;
+  }
+  if (m_sizeResult.cy < sizeArea.y) {
+    m_rcShown.top = (sizeArea.y - m_sizeResult.cy) / 2;
+    m_rcShown.bottom = m_rcShown.top + m_sizeResult.cy;
+  }
+  // A frame rounded to the navigator's pixels may reach a little past the
+  // end: the shown part stays inside the result.
+  m_ptPan.cx = std::max(0, std::min(m_ptPan.cx, m_sizeResult.cx - m_rcShown.Width()));
+  m_ptPan.cy = std::max(0, std::min(m_ptPan.cy, m_sizeResult.cy - m_rcShown.Height()));
+}
+
+void CSetResizeDlg::DrawPreview(wxDC& dc, const wxSize& sizeArea) {
+  COffscreen off(sizeArea);
+  wxDC& memDC = off.DC();
+
+  if (!m_pResultImg && IsPreviewValid() && MakePreviewFile()) {
+    CSize size(0, 0);
+    m_pResultImg = LoadPreviewFile(m_strOutputFile, size);
+    if (m_pResultImg) {
+      m_sizeResult = CSize(m_pResultImg->GetWidth(), m_pResultImg->GetHeight());
+      uint64_t nBytes = GetPathFileSize(m_strOutputFile);
+      FindWindow(IDC_RESULT_SIZE)
+          ->SetLabel(wxString::Format(wxString::FromUTF8("%d × %d"), m_sizeResult.cx,
+                                      m_sizeResult.cy));
+      FindWindow(IDC_RESULT_BYTES)
+          ->SetLabel(wxString::Format("%5.2f KB (%d byte)", static_cast<double>(nBytes) / 1024,
+                                      static_cast<int>(nBytes)));
+    }
+  }
+
+  if (m_pResultImg) {
+    bool bLarger = m_sizeResult.cx > sizeArea.x || m_sizeResult.cy > sizeArea.y;
+    if (m_pNavigatorWnd->IsShown() != bLarger) m_pNavigatorWnd->Show(bLarger);
+    ComputeShownRect(sizeArea);
+    if (m_rcShown.Width() > 0 && m_rcShown.Height() > 0) {
+      memDC.DrawBitmap(BitmapFromImg(*m_pResultImg, m_ptPan.cx, m_ptPan.cy, m_rcShown.Width(),
+                                     m_rcShown.Height()),
+                       m_rcShown.left, m_rcShown.top);
+    }
+  } else {
+    if (m_pNavigatorWnd->IsShown()) m_pNavigatorWnd->Hide();
+    FindWindow(IDC_RESULT_SIZE)->SetLabel(wxString());
+    FindWindow(IDC_RESULT_BYTES)->SetLabel(wxString());
+  }
+  off.CopyTo(dc);
+}
+
+void CSetResizeDlg::DrawNavigator(wxDC& dc, const wxSize& sizeArea) {
+  COffscreen off(sizeArea);
+  wxDC& memDC = off.DC();
+
+  if (!m_pNavigatorImg && IsPreviewValid() && MakePreviewFile()) {
+    CSize size(std::max(1, sizeArea.x), std::max(1, sizeArea.y));
+    m_pNavigatorImg = LoadPreviewFile(m_strOutputFile, size);
+    if (m_pNavigatorImg) m_sizeResult = size;
+  }
+
+  if (m_pNavigatorImg) {
+    CSize sizeFit = m_sizeResult;
+    InscribeSize(sizeFit, sizeArea.x, sizeArea.y);
+    m_rcNaviImage.left = (sizeArea.x - sizeFit.cx) / 2;
+    m_rcNaviImage.top = (sizeArea.y - sizeFit.cy) / 2;
+    m_rcNaviImage.right = m_rcNaviImage.left + sizeFit.cx;
+    m_rcNaviImage.bottom = m_rcNaviImage.top + sizeFit.cy;
+    int cx = std::min(sizeFit.cx, m_pNavigatorImg->GetWidth());
+    int cy = std::min(sizeFit.cy, m_pNavigatorImg->GetHeight());
+    if (cx > 0 && cy > 0) {
+      memDC.DrawBitmap(BitmapFromImg(*m_pNavigatorImg, 0, 0, cx, cy), m_rcNaviImage.left,
+                       m_rcNaviImage.top);
+    }
+    ComputeShownRect(m_pPreviewArea->GetClientSize());
+    m_rcNaviFrame = NavigatorFrame(m_rcNaviImage, m_sizeResult, m_ptPan,
+                                   CSize(m_rcShown.Width(), m_rcShown.Height()));
+    // A 1-pixel frame in pure green along the inside edges.
+    memDC.SetPen(wxPen(wxColour(0, 255, 0), 1));
+    memDC.SetBrush(*wxTRANSPARENT_BRUSH);
+    memDC.DrawRectangle(ToWxRect(m_rcNaviFrame));
+  } else {
+    m_rcNaviFrame = CRectI();
+  }
+  off.CopyTo(dc);
+}
+
+void CSetResizeDlg::OnPaintPreview(wxPaintEvent&) {
+  wxPaintDC dc(m_pPreviewArea);
+  DrawPreview(dc, m_pPreviewArea->GetClientSize());
+}
+
+void CSetResizeDlg::OnPaintNavigator(wxPaintEvent&) {
+  wxPaintDC dc(m_pNavigatorWnd);
+  DrawNavigator(dc, m_pNavigatorWnd->GetClientSize());
+}
+
+void CSetResizeDlg::OnNavigatorMouseMove(wxMouseEvent& event) {
+  if (ToWxRect(m_rcNaviFrame).Contains(event.GetPosition())) {
+    m_pNavigatorWnd->SetCursor(m_cursorHand);
+  } else {
+    m_pNavigatorWnd->SetCursor(wxNullCursor);
+  }
+  event.Skip();
+}
+
+void CSetResizeDlg::OnNavigatorLButtonDown(wxMouseEvent& event) {
+  if (!m_pNavigatorImg || !ToWxRect(m_rcNaviFrame).Contains(event.GetPosition())) {
+    event.Skip();
+    return;
+  }
+  const CRectI rcStart = m_rcNaviFrame;
+  const wxPoint ptStart = wxGetMousePosition();
+  // Panning never rebuilds the result: only the pan position changes.
+  RunDragLoop(m_pNavigatorWnd, true, [&](const wxPoint& pt) {
+    m_pNavigatorWnd->SetCursor(m_cursorHand);
+    CRectI rcFrame =
+        DragNavigatorFrame(rcStart, pt.x - ptStart.x, pt.y - ptStart.y, m_rcNaviImage);
+    m_ptPan = PanFromNavigatorFrame(rcFrame, m_rcNaviImage, m_sizeResult);
+    // A frame stopped at the right or bottom edge shows the result's last
+    // columns or rows, whatever the rounding of the small picture gives.
+    if (rcFrame.right >= m_rcNaviImage.right) m_ptPan.cx = m_sizeResult.cx;
+    if (rcFrame.bottom >= m_rcNaviImage.bottom) m_ptPan.cy = m_sizeResult.cy;
+    {
+      wxClientDC dcPreview(m_pPreviewArea);
+      DrawPreview(dcPreview, m_pPreviewArea->GetClientSize());
+    }
+    wxClientDC dcNavigator(m_pNavigatorWnd);
+    DrawNavigator(dcNavigator, m_pNavigatorWnd->GetClientSize());
+  });
+}

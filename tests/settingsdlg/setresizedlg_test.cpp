@@ -1,0 +1,457 @@
+// The resize settings dialog on the X display: initial state, the handlers'
+// effect on the settings, validation, the live preview, the navigator and
+// stepping through the parent's entries, with real clicks and keys.
+#include "setresizedlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dlgtemplate.h"
+#include "guitest.h"
+#include "imgfixtures.h"
+#include "imgthumb.h"
+#include "msgbox.h"
+#include "pathfuncs.h"
+#include "settingsdlg_support.h"
+#include "tempdir.h"
+
+namespace {
+
+// The main view's part in the dialog's life: it holds the entries and moves
+// its previewed entry on commands 213 and 214.
+class CTestParent : public wxFrame {
+ public:
+  CTestParent() : wxFrame(nullptr, wxID_ANY, "view", wxPoint(0, 0), wxSize(300, 200)) {
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+      m_arrCommands.push_back(event.GetId());
+      if (m_arrEntries.empty()) return;
+      int n = static_cast<int>(m_arrEntries.size());
+      m_nIndex = (m_nIndex + (event.GetId() == 213 ? n - 1 : 1)) % n;
+      m_pPreviewEntry = m_arrEntries[m_nIndex].get();
+    });
+  }
+  void AddEntry(const std::string& strPath, int nWidth, int nHeight) {
+    auto pEntry = std::make_unique<CImgThumb>();
+    pEntry->m_strPath = strPath;
+    pEntry->m_nSrcWidth = nWidth;
+    pEntry->m_nSrcHeight = nHeight;
+    m_arrEntries.push_back(std::move(pEntry));
+    if (m_pPreviewEntry == nullptr) m_pPreviewEntry = m_arrEntries[0].get();
+  }
+
+  std::vector<std::unique_ptr<CImgThumb>> m_arrEntries;
+  CImgThumb* m_pPreviewEntry = nullptr;
+  int m_nIndex = 0;
+  std::vector<int> m_arrCommands;
+};
+
+struct Settings {
+  int nWidth, nHeight, bPortrait, nFileSizeKB, nQuality;
+};
+
+class SetResizeDlgTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxHook([this](const std::string& text, long) {
+      m_arrMessages.push_back(text);
+      return wxOK;
+    });
+    m_pParent = new CTestParent;
+    m_pParent->Show();
+  }
+
+  void TearDown() override {
+    if (m_pDlg != nullptr) {
+      std::string strFile = m_pDlg->m_strOutputFile;
+      m_pDlg->Destroy();
+      RunEventsUntil([] { return false; }, 50);
+      // The preview file goes with the dialog.
+      if (!strFile.empty()) {
+        EXPECT_EQ(GetPathType(strFile), PATH_NONE);
+      }
+    }
+    m_pParent->Destroy();
+    RunEventsUntil([] { return false; }, 50);
+    SetMessageBoxHook(nullptr);
+  }
+
+  // A one-colour JPEG in the test's folder (cheap at any size).
+  std::string MakePicture(const std::string& strName, int nWidth, int nHeight, uint8_t g = 160) {
+    CImg img;
+    MakeFlat(img, nWidth, nHeight, 40, g, 200);
+    std::string strPath = m_dir / strName;
+    WriteJpeg(img, strPath, 80);
+    return strPath;
+  }
+
+  // Opens the dialog (not modally) on the settings, as the view does.
+  void Open(const Settings& s, int nTemplate = 1504) {
+    m_pDlg = new CSetResizeDlg(nTemplate, m_pParent, &m_pParent->m_pPreviewEntry);
+    m_pDlg->m_nWidth = s.nWidth;
+    m_pDlg->m_nHeight = s.nHeight;
+    m_pDlg->m_bPortrait = s.bPortrait;
+    m_pDlg->m_nFileSizeKB = s.nFileSizeKB;
+    m_pDlg->m_nQuality = s.nQuality;
+    m_pDlg->Show();
+    ASSERT_TRUE(RunEventsUntil([this] { return Item(1001)->IsShownOnScreen(); }));
+    RunEventsUntil([] { return false; }, 100);
+  }
+
+  wxWindow* Item(int nId) { return m_pDlg->FindWindow(DlgItemWindowId(nId)); }
+  bool Checked(int nId) { return IsDlgButtonChecked(m_pDlg, nId); }
+  std::string Text(int nId) {
+    wxWindow* pWnd = Item(nId);
+    if (auto* pEdit = dynamic_cast<wxTextCtrl*>(pWnd)) return pEdit->GetValue().utf8_string();
+    return pWnd->GetLabel().utf8_string();
+  }
+  // Clicks a radio button or check box on its mark.
+  void ClickButton(int nId) { ClickAt(Item(nId), wxPoint(8, Item(nId)->GetSize().y / 2)); }
+  bool WaitForResult() {
+    return RunEventsUntil([this] { return m_pDlg->HasResult(); });
+  }
+
+  TempDir m_dir;
+  CTestParent* m_pParent = nullptr;
+  CSetResizeDlg* m_pDlg = nullptr;
+  std::vector<std::string> m_arrMessages;
+};
+
+}  // namespace
+
+TEST_F(SetResizeDlgTest, InitialStateFollowsTheSettings) {
+  struct Case {
+    Settings s;
+    int nRadio;
+    const char* pszWidth;
+    const char* pszHeight;
+    bool bFileSize;
+    const char* pszLimit;
+    int nQualityAfter;
+  };
+  const Case cases[] = {
+      {{640, 480, 0, 0, 80}, 1005, "", "", false, "", 80},
+      {{2048, 2048, 0, 300, 80}, 1017, "", "", true, "300", 80},
+      {{700, 500, 0, 0, 150}, 1018, "700", "500", false, "", 100},
+      // A preset stored with portrait on shows as Custom with its numbers.
+      {{640, 480, 1, 0, 0}, 1018, "640", "480", false, "", 1},
+      {{480, 640, 1, 50, 80}, 1005, "", "", true, "50", 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.s.nWidth) + "x" + std::to_string(c.s.nHeight) + " portrait " +
+                 std::to_string(c.s.bPortrait));
+    Open(c.s);
+    EXPECT_TRUE(Checked(c.nRadio));
+    bool bCustom = c.nRadio == 1018;
+    EXPECT_EQ(Item(1021)->IsEnabled(), bCustom);
+    EXPECT_EQ(Item(1022)->IsEnabled(), bCustom);
+    EXPECT_EQ(Text(1021), c.pszWidth);
+    EXPECT_EQ(Text(1022), c.pszHeight);
+    EXPECT_EQ(Checked(218), c.s.bPortrait != 0);
+    EXPECT_EQ(Checked(1010), c.bFileSize);
+    EXPECT_EQ(Checked(1035), !c.bFileSize);
+    EXPECT_EQ(Item(1034)->IsEnabled(), c.bFileSize);
+    EXPECT_EQ(Item(1025)->IsEnabled(), !c.bFileSize);
+    EXPECT_EQ(Text(1034), c.pszLimit);
+    EXPECT_EQ(m_pDlg->m_nQuality, c.nQualityAfter);
+    m_pDlg->Destroy();
+    m_pDlg = nullptr;
+    RunEventsUntil([] { return false; }, 50);
+  }
+}
+
+TEST_F(SetResizeDlgTest, ClicksAndTypingChangeTheSettings) {
+  Open({320, 240, 0, 0, 80});
+  ClickButton(1009);
+  EXPECT_EQ(m_pDlg->m_nWidth, 1600);
+  EXPECT_EQ(m_pDlg->m_nHeight, 1200);
+  ClickButton(1013);
+  EXPECT_EQ(m_pDlg->m_nWidth, 128);
+  EXPECT_EQ(m_pDlg->m_nHeight, 128);
+
+  // Custom reads the (empty) edits and enables them.
+  ClickButton(1018);
+  EXPECT_TRUE(Item(1021)->IsEnabled());
+  EXPECT_EQ(m_pDlg->m_nWidth, 0);
+  EXPECT_EQ(m_pDlg->m_nHeight, 0);
+  TypeInto(Item(1021), "1x2a0");  // the edit takes digits only
+  EXPECT_EQ(Text(1021), "120");
+  EXPECT_EQ(m_pDlg->m_nWidth, 120);
+  TypeInto(Item(1022), "90");
+  EXPECT_EQ(m_pDlg->m_nHeight, 90);
+  ClickButton(1003);
+  EXPECT_FALSE(Item(1021)->IsEnabled());
+  EXPECT_EQ(m_pDlg->m_nWidth, 160);
+  ClickButton(1018);
+  EXPECT_EQ(m_pDlg->m_nWidth, 120);
+  EXPECT_EQ(m_pDlg->m_nHeight, 90);
+
+  ClickButton(218);
+  EXPECT_EQ(m_pDlg->m_bPortrait, 1);
+  ClickButton(218);
+  EXPECT_EQ(m_pDlg->m_bPortrait, 0);
+
+  // File size mode reads the limit; quality mode keeps the number in the
+  // disabled edit, and switching back reads it again.
+  ClickButton(1010);
+  EXPECT_TRUE(Item(1034)->IsEnabled());
+  EXPECT_FALSE(Item(1025)->IsEnabled());
+  TypeInto(Item(1034), "250");
+  EXPECT_EQ(m_pDlg->m_nFileSizeKB, 250);
+  ClickButton(1035);
+  EXPECT_FALSE(Item(1034)->IsEnabled());
+  EXPECT_TRUE(Item(1025)->IsEnabled());
+  EXPECT_EQ(Text(1034), "250");
+  EXPECT_TRUE(m_pDlg->Validate(false));
+  EXPECT_EQ(m_pDlg->m_nFileSizeKB, 0);
+  EXPECT_EQ(m_pDlg->m_nQuality, 80);
+  ClickButton(1010);
+  EXPECT_EQ(m_pDlg->m_nFileSizeKB, 250);
+  EXPECT_TRUE(m_arrMessages.empty());
+}
+
+TEST_F(SetResizeDlgTest, OkShowsTheRangeMessagesAndStaysOpenUntilValid) {
+  m_pParent->AddEntry(MakePicture("a.jpg", 400, 300), 400, 300);
+  m_pDlg = new CSetResizeDlg(1504, m_pParent, &m_pParent->m_pPreviewEntry);
+  m_pDlg->m_nWidth = 700;
+  m_pDlg->m_nHeight = 500;
+  int nResult = -1;
+  bool bKeptOpen = false;
+  m_pDlg->CallAfter([&] {
+    RunEventsUntil([this] { return Item(1021)->IsShownOnScreen(); });
+    TypeInto(Item(1021), "");
+    ClickAt(Item(wxID_OK));
+    ClickButton(1010);
+    TypeInto(Item(1021), "5000");
+    ClickAt(Item(wxID_OK));
+    TypeInto(Item(1021), "4096");
+    TypeInto(Item(1034), "9000");
+    ClickAt(Item(wxID_OK));
+    bKeptOpen = m_pDlg->IsShown() && m_pDlg->IsModal();
+    TypeInto(Item(1034), "8192");
+    ClickAt(Item(wxID_OK));
+  });
+  nResult = m_pDlg->ShowModal();
+  EXPECT_TRUE(bKeptOpen);
+  EXPECT_EQ(nResult, wxID_OK);
+  const std::string strSize =
+      "It is necessary to make width and height between from 16pixel to 4096pixel.";
+  const std::string strLimit = "It is necessary to make file size between from 1KB to 8192KB.";
+  EXPECT_EQ(m_arrMessages, (std::vector<std::string>{strSize, strSize, strLimit}));
+  EXPECT_EQ(m_pDlg->m_nWidth, 4096);
+  EXPECT_EQ(m_pDlg->m_nHeight, 500);
+  EXPECT_EQ(m_pDlg->m_nFileSizeKB, 8192);
+  // Ending the dialog deleted its preview file.
+  EXPECT_TRUE(m_pDlg->m_strOutputFile.empty());
+}
+
+TEST_F(SetResizeDlgTest, CancelAndEscapeEndWithCancel) {
+  m_pDlg = new CSetResizeDlg(1504, m_pParent, &m_pParent->m_pPreviewEntry);
+  m_pDlg->CallAfter([this] {
+    RunEventsUntil([this] { return Item(wxID_CANCEL)->IsShownOnScreen(); });
+    ClickAt(Item(wxID_CANCEL));
+  });
+  EXPECT_EQ(m_pDlg->ShowModal(), wxID_CANCEL);
+  m_pDlg->CallAfter([this] {
+    RunEventsUntil([this] { return Item(wxID_CANCEL)->IsShownOnScreen(); });
+    ClickButton(1009);
+    PressKey("Escape");
+  });
+  EXPECT_EQ(m_pDlg->ShowModal(), wxID_CANCEL);
+}
+
+TEST_F(SetResizeDlgTest, LargeResultShowsTheNavigatorAndPans) {
+  // A photo-like picture, so that a screenshot shows which part is panned to.
+  CImg img;
+  MakePhotoLike(img, 3000, 2000);
+  std::string strPath = m_dir / "photo.jpg";
+  WriteJpeg(img, strPath, 80);
+  m_pParent->AddEntry(strPath, 3000, 2000);
+  Open({1600, 1200, 0, 0, 80});
+  ASSERT_TRUE(WaitForResult());
+  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(1600, 1067));
+  EXPECT_EQ(Text(1038), "1600 × 1067");
+  uint64_t nBytes = GetPathFileSize(m_pDlg->m_strOutputFile);
+  ASSERT_GT(nBytes, 0u);
+  char szBytes[64];
+  std::snprintf(szBytes, sizeof szBytes, "%5.2f KB (%d byte)", static_cast<double>(nBytes) / 1024,
+                static_cast<int>(nBytes));
+  EXPECT_EQ(Text(1039), szBytes);
+  wxWindow* pNavigator = Item(1020);
+  ASSERT_TRUE(RunEventsUntil([&] { return pNavigator->IsShownOnScreen(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return m_pDlg->GetNavigatorFrame().Width() > 0; }));
+  SaveScreenshot(m_pDlg, "setresize_navigator");
+
+  // The frame dragged far beyond the picture stops at its edge, and the
+  // preview shows the result's last columns and rows.
+  CRectI rcFrame = m_pDlg->GetNavigatorFrame();
+  CRectI rcImage = m_pDlg->GetNavigatorImageRect();
+  wxPoint ptGrab((rcFrame.left + rcFrame.right) / 2, (rcFrame.top + rcFrame.bottom) / 2);
+  int nBuilds = m_pDlg->GetPreviewBuildCount();
+  DragFromTo(pNavigator, ptGrab, ptGrab + wxPoint(200, 200));
+  CRectI rcAfter = m_pDlg->GetNavigatorFrame();
+  EXPECT_EQ(rcAfter.right, rcImage.right);
+  EXPECT_EQ(rcAfter.bottom, rcImage.bottom);
+  wxSize sizeArea = Item(1001)->GetClientSize();
+  EXPECT_EQ(m_pDlg->GetPan(), CSize(1600 - sizeArea.x, 1067 - sizeArea.y));
+  SaveScreenshot(m_pDlg, "setresize_panned");
+  // Panning never rebuilds the result.
+  EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), nBuilds);
+
+  // Back to the top-left corner.
+  ptGrab = wxPoint((rcAfter.left + rcAfter.right) / 2, (rcAfter.top + rcAfter.bottom) / 2);
+  DragFromTo(pNavigator, ptGrab, ptGrab - wxPoint(300, 300));
+  EXPECT_EQ(m_pDlg->GetPan(), CSize(0, 0));
+  EXPECT_EQ(m_pDlg->GetNavigatorFrame().left, rcImage.left);
+}
+
+TEST_F(SetResizeDlgTest, SmallResultFitsAndHidesTheNavigator) {
+  m_pParent->AddEntry(MakePicture("big.jpg", 3000, 2000), 3000, 2000);
+  Open({160, 120, 0, 0, 80});
+  ASSERT_TRUE(WaitForResult());
+  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(160, 107));
+  EXPECT_EQ(Text(1038), "160 × 107");
+  EXPECT_FALSE(Item(1020)->IsShown());
+  // The result is drawn centred in the area.
+  wxSize size = Item(1001)->GetClientSize();
+  CRectI rcShown = m_pDlg->GetShownRect();
+  EXPECT_EQ(rcShown.left, (size.x - 160) / 2);
+  EXPECT_EQ(rcShown.top, (size.y - 107) / 2);
+  EXPECT_EQ(rcShown.Width(), 160);
+  EXPECT_EQ(rcShown.Height(), 107);
+}
+
+TEST_F(SetResizeDlgTest, InvalidSettingsLeaveThePreviewEmpty) {
+  m_pParent->AddEntry(MakePicture("big.jpg", 3000, 2000), 3000, 2000);
+  Open({1600, 1200, 0, 0, 80});
+  ASSERT_TRUE(WaitForResult());
+  ASSERT_TRUE(RunEventsUntil([this] { return Item(1020)->IsShown(); }));
+  // Custom with an empty width: width 0 is invalid.
+  ClickButton(1018);
+  EXPECT_TRUE(RunEventsUntil([this] { return !Item(1020)->IsShown(); }));
+  EXPECT_FALSE(m_pDlg->HasResult());
+  EXPECT_EQ(Text(1038), "");
+  EXPECT_EQ(Text(1039), "");
+  TypeInto(Item(1021), "800");
+  TypeInto(Item(1022), "600");
+  ASSERT_TRUE(WaitForResult());
+  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(800, 533));
+  // A limit out of range empties it again.
+  ClickButton(1010);
+  EXPECT_TRUE(RunEventsUntil([this] { return Text(1038).empty(); }));
+  EXPECT_FALSE(m_pDlg->HasResult());
+  TypeInto(Item(1034), "20");
+  ASSERT_TRUE(WaitForResult());
+  EXPECT_LT(GetPathFileSize(m_pDlg->m_strOutputFile), 20u * 1024);
+}
+
+TEST_F(SetResizeDlgTest, ChangesBeforeAPaintRebuildThePreviewOnce) {
+  m_pParent->AddEntry(MakePicture("big.jpg", 3000, 2000), 3000, 2000);
+  Open({700, 500, 0, 0, 80});
+  ASSERT_TRUE(WaitForResult());
+  int nBuilds = m_pDlg->GetPreviewBuildCount();
+  // Five edits arrive before the next paint, as fast typing does.
+  auto* pWidth = static_cast<wxTextCtrl*>(Item(1021));
+  for (const char* psz : {"6", "64", "640", "6400", "640"}) pWidth->SetValue(psz);
+  EXPECT_FALSE(m_pDlg->HasResult());
+  ASSERT_TRUE(WaitForResult());
+  RunEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), nBuilds + 1);
+  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(640, 427));
+}
+
+TEST_F(SetResizeDlgTest, PrevAndNextMoveTheParentsEntryAndThePreviewFollows) {
+  m_pParent->AddEntry(MakePicture("wide.jpg", 3000, 2000), 3000, 2000);
+  m_pParent->AddEntry(MakePicture("tall.jpg", 1000, 2000), 1000, 2000);
+  Open({320, 240, 0, 0, 80});
+  ASSERT_TRUE(WaitForResult());
+  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(320, 213));
+  // The arrow buttons lie over placeholder 1019 (327,257 in dialog units).
+  wxWindow* pNext = m_pDlg->FindWindow(214);
+  wxWindow* pPrev = m_pDlg->FindWindow(213);
+  ASSERT_NE(pNext, nullptr);
+  ASSERT_NE(pPrev, nullptr);
+  EXPECT_EQ(pPrev->GetPosition(), m_pDlg->ConvertDialogToPixels(wxPoint(327, 257)));
+  EXPECT_EQ(pPrev->GetSize(), wxSize(20, 18));
+  EXPECT_EQ(pNext->GetPosition(), pPrev->GetPosition() + wxPoint(20, 0));
+  ClickAt(pNext);
+  EXPECT_EQ(m_pParent->m_arrCommands, std::vector<int>{214});
+  ASSERT_TRUE(WaitForResult());
+  // The tall picture is turned clockwise first (the default rotation).
+  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(320, 160));
+  ClickAt(pPrev);
+  EXPECT_EQ(m_pParent->m_arrCommands, (std::vector<int>{214, 213}));
+  ASSERT_TRUE(WaitForResult());
+  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(320, 213));
+}
+
+TEST_F(SetResizeDlgTest, UnreadablePictureGivesAnEmptyPreview) {
+  std::string strPath = m_dir / "broken.jpg";
+  m_dir.WriteFile("broken.jpg", "not a picture");
+  m_pParent->AddEntry(strPath, 100, 100);
+  Open({320, 240, 0, 0, 80});
+  RunEventsUntil([] { return false; }, 300);
+  EXPECT_FALSE(m_pDlg->HasResult());
+  EXPECT_EQ(Text(1038), "");
+  // One attempt, not one per paint.
+  Item(1001)->Refresh();
+  RunEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), 1);
+  EXPECT_TRUE(m_arrMessages.empty());
+}
+
+TEST_F(SetResizeDlgTest, Screenshots) {
+  if (std::getenv("SNAPFIT_SHOT_DIR") == nullptr) GTEST_SKIP() << "SNAPFIT_SHOT_DIR not set";
+  m_pParent->AddEntry(MakePicture("big.jpg", 3000, 2000), 3000, 2000);
+  for (int nTemplate : {138, 1504}) {
+    Open({1600, 1200, 0, 0, 80}, nTemplate);
+    ASSERT_TRUE(WaitForResult());
+    RunEventsUntil([this] { return Item(1020)->IsShownOnScreen(); });
+    SaveScreenshot(m_pDlg, "setresize_" + std::to_string(nTemplate));
+    m_pDlg->Destroy();
+    m_pDlg = nullptr;
+  }
+}
+
+// Not a check: bench/settingspreview.sh runs it on a large photo to measure
+// how long the dialog takes from a change to the shown result.
+TEST_F(SetResizeDlgTest, MeasurePreviewOfALargePhoto) {
+  const char* pszPhoto = std::getenv("SNAPFIT_PREVIEW_PHOTO");
+  if (pszPhoto == nullptr) GTEST_SKIP() << "SNAPFIT_PREVIEW_PHOTO not set";
+  m_pParent->AddEntry(pszPhoto, 0, 0);
+  Open({1600, 1200, 0, 195, 80});
+  ASSERT_TRUE(WaitForResult());
+  for (int i = 0; i < 3; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    m_pDlg->RefreshPreview();
+    ASSERT_TRUE(WaitForResult());
+    // The navigator's picture comes from the same file in the same paint.
+    RunEventsUntil([this] { return m_pDlg->GetNavigatorFrame().Width() > 0; });
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+    std::printf("preview %d x %d, %s: %.0f ms\n", m_pDlg->GetResultSize().cx,
+                m_pDlg->GetResultSize().cy, Text(1039).c_str(), ms);
+  }
+  // Typing a custom width while every valid prefix would need a resize.
+  ClickButton(1018);
+  TypeInto(Item(1021), "1000");
+  TypeInto(Item(1022), "1200");
+  ASSERT_TRUE(WaitForResult());
+  int nBuilds = m_pDlg->GetPreviewBuildCount();
+  auto start = std::chrono::steady_clock::now();
+  TypeInto(Item(1021), "1600");
+  ASSERT_TRUE(WaitForResult());
+  double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("preview typing 1600 into the custom width: %d resizes, %.0f ms to the result\n",
+              m_pDlg->GetPreviewBuildCount() - nBuilds, ms);
+}
