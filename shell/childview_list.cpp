@@ -125,6 +125,8 @@ void CChildView::DiscardPreview() {
 
 void CChildView::OnRowClick(int nRow) {
   if (m_wndList == nullptr || nRow < 0 || static_cast<size_t>(nRow) >= m_arrThumbs.size()) return;
+  // The count line names the selected entries too.
+  DrawStatusText();
   if (m_wndList->IsSelected(static_cast<size_t>(nRow)) || m_wndList->GetSelCount() == 0) {
     DiscardPreview();
     m_nPreview = nRow;

@@ -338,6 +338,38 @@ TEST_F(MainViewTest, RealClickOnDeleteAllWithNoEntriesShowsTheNotice) {
   EXPECT_EQ(Texts(), std::vector<std::string>{kAddFirst});
 }
 
+TEST_F(MainViewTest, TheSettingsDialogsArrowsStepTheViewsEntryAndItsPreviewFollows) {
+  TempDir src;
+  Add(Photo(src, "a.jpg"));
+  Add(Photo(src, "b.jpg", 480, 640, 2));
+  std::vector<CImgThumb*> seen;
+  std::vector<CSize> results;
+  RunSettings(wxID_CANCEL, [&](CResize& r) {
+    SmallSettings(r);
+    CSetResizeDlg* pDlg = nullptr;
+    for (wxWindow* pTop : wxTopLevelWindows) {
+      if (auto* p = dynamic_cast<CSetResizeDlg*>(pTop)) pDlg = p;
+    }
+    ASSERT_NE(pDlg, nullptr);
+    CSetResizeDlg& dlg = *pDlg;
+    dlg.RefreshPreview();
+    for (int nId : {CChildView::ID_NEXT, CChildView::ID_NEXT, CChildView::ID_PREV}) {
+      wxWindow* pArrow = dlg.FindWindow(nId);
+      ASSERT_NE(pArrow, nullptr);
+      wxCommandEvent click(wxEVT_BUTTON, nId);
+      click.SetEventObject(pArrow);
+      pArrow->GetEventHandler()->ProcessEvent(click);
+      seen.push_back(m_pView->GetPreviewEntry());
+      dlg.Update();
+      results.push_back(dlg.GetResultSize());
+    }
+  });
+  // Two entries, none selected: next, next (wraps), previous (wraps back).
+  EXPECT_EQ(seen, (std::vector<CImgThumb*>{m_pView->GetImage(1), m_pView->GetImage(0),
+                                          m_pView->GetImage(1)}));
+  EXPECT_EQ(results, (std::vector<CSize>{CSize(90, 120), CSize(160, 120), CSize(90, 120)}));
+}
+
 TEST_F(MainViewTest, SettingsCancelledChangeNothingConfirmedAreKeptAndSavedAtExit) {
   TempDir src;
   Add(Photo(src, "a.jpg"));
