@@ -59,7 +59,9 @@ int OpenRegularFile(const std::string& path, uint64_t* pSize) {
   if (fd < 0) return -1;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISREG(st.st_mode) ? errno : 0;
     close(fd);
+    errno = err;
     return -1;
   }
   if (pSize) *pSize = static_cast<uint64_t>(st.st_size);
