@@ -53,11 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   loaded->ComputeTarget(4000, 3000, out);
   loaded->ComputeTarget(3000, 4000, out);
 
+  // An output above the engine's limit must be refused (cheaply, before any
+  // pixel memory); small ones are made; big legal ones are skipped, as they
+  // only cost time.
   CResize resize;
   resize.CopySettingsFrom(*loaded);
+  CSize small;
+  resize.ComputeTarget(40, 30, small);
+  const int64_t pixels = static_cast<int64_t>(small.cx) * small.cy;
+  if (resize.m_nWidth >= 1 && resize.m_nHeight >= 1 && pixels > 256 * 256 &&
+      pixels <= RESIZE_MAX_OUTPUT_PIXELS)
+    return 0;
   if (resize.ResizeFile(SmallPicture())) {
-    FUZZ_CHECK(static_cast<int64_t>(resize.m_sizeOutput.cx) * resize.m_sizeOutput.cy <=
-               RESIZE_MAX_OUTPUT_PIXELS);
+    FUZZ_CHECK(pixels <= RESIZE_MAX_OUTPUT_PIXELS);
+    FUZZ_CHECK(resize.m_sizeOutput == small);
     unlink(resize.m_strOutputFile.c_str());
   } else {
     FUZZ_CHECK(!resize.m_strError.empty());

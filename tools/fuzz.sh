@@ -5,6 +5,7 @@
 # which grows from run to run) and the seeds (fuzz/make-seeds.sh).
 #   tools/fuzz.sh [--ci] [SECONDS] [TARGET...]
 # Default 600 s per target; --ci runs 8 s per target (tools/test.sh).
+# SNAPFIT_FUZZ_BUILD names another build folder (for a long run beside CI).
 # A crash, hang or sanitizer report stops with the input's path: keep it in
 # fuzz/regressions/<target>/ once fixed, so every later run replays it.
 set -euo pipefail
@@ -16,14 +17,17 @@ if [[ "${1:-}" =~ ^[0-9]+$ ]]; then seconds=$1; shift; fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(jpeg_resize bmp resize_dat prof_dat img_dat version_answer package)
 
-dir=build/fuzz
+dir=${SNAPFIT_FUZZ_BUILD:-build/fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSNAPFIT_FUZZ=ON -DSNAPFIT_SANITIZE=ON -DSNAPFIT_BUILD_TESTS=OFF >/dev/null
 cmake --build "$dir" --target fuzz_all -j "$(( $(nproc) + 1 ))" | tail -n 1
 [ -f "$dir/seeds/.done" ] || { rm -rf "$dir/seeds"; bash fuzz/make-seeds.sh "$dir/seeds" && touch "$dir/seeds/.done"; }
 
-# Work files of the targets go to a private folder removed at the end.
-TMPDIR=$(mktemp -d)
+# Work files of the targets go to a private folder removed at the end, in
+# memory where possible (the state file writers flush to disk every time).
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+TMPDIR=$(mktemp -d -p "$shm")
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
