@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <set>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "batchrun.h"
 #include "hardening.h"
 #include "imgfixtures.h"
+#include "newfile.h"
 #include "pathfuncs.h"
 #include "sysinfo.h"
 
@@ -86,6 +88,16 @@ TEST_F(RaceTest, PlantedLinksAreNeverFollowed) {
   EXPECT_EQ(GetPathType(m_dir / "created-through-link"), PATH_NONE);
   EXPECT_EQ(GetPathType(m_dir / "tmp-through-link"), PATH_NONE);
   for (const BatchFileResult& r : results) EXPECT_TRUE(IsJpegOfSize(r.strOutput, 64, 48));
+
+  // A link planted after a name was chosen and before the file is made: the
+  // write fails with EEXIST (the callers then take the next name).
+  const std::string late = out + "/late.jpg";
+  ASSERT_EQ(symlink((m_dir / "late-through-link").c_str(), late.c_str()), 0);
+  const uint8_t byte = 1;
+  EXPECT_EQ(WriteNewFile(late, &byte, 1), EEXIST);
+  EXPECT_EQ(WriteNewFile(out + "/p0.jpg", &byte, 1), EEXIST);
+  EXPECT_EQ(GetPathType(m_dir / "late-through-link"), PATH_NONE);
+  EXPECT_EQ(ReadWholeFile(victim), "precious");
 
   // The temporary file of a resize is private to the user.
   CResize resize;
