@@ -15,6 +15,7 @@
 #include "batchrun.h"
 #include "hardening.h"
 #include "imgdat.h"
+#include "imgfixtures.h"
 #include "pathfuncs.h"
 #include "settingsfile.h"
 
@@ -81,16 +82,38 @@ TEST_F(HardeningTest, FullDiskFailsTheRestAndLeavesOnlyWholeFiles) {
   const std::string out = m_dir / "small";
   ScratchMount small(out, 48, false);
   if (!small.mounted()) {
-    // Unprivileged: a file size limit makes every write fail as a full disk
-    // would (EFBIG instead of ENOSPC), through the program.
     ASSERT_NE(geteuid(), 0u) << "root could not mount a tmpfs";
+    // Unprivileged: quillmon-batch in a user and mount namespace of its own,
+    // where it may mount the small tmpfs; the outputs are copied out before
+    // the namespace (and the mount) goes away.
+    const std::string copy = m_dir.MakeFolder("copy");
+    const std::string script =
+        "mount -t tmpfs -o size=48k tmpfs " + Q(out) + " || exit 99; " + Q(QUILLMON_BATCH) +
+        " --size 160x120 --quality 95 -o " + Q(out) + " " + Q(m_dir.path()) + " > " + Q(m_dir / "log.txt") +
+        " 2>&1; echo $? > " + Q(m_dir / "status.txt") + "; cp -a " + Q(out) + "/. " + Q(copy) + "/";
+    if (RunCommand("unshare -Urm sh -c " + Q(script))) {
+      const std::vector<std::string> names = ListFolder(copy);
+      EXPECT_GT(names.size(), 0u);
+      EXPECT_LT(names.size(), sources.size());
+      for (const std::string& n : names) EXPECT_TRUE(IsJpegOfSize(copy + "/" + n, 160, 120)) << n;
+      EXPECT_EQ(ReadWholeFile(m_dir / "status.txt"), "1\n");
+      EXPECT_NE(ReadWholeFile(m_dir / "log.txt")
+                    .find(std::to_string(names.size()) + " written, " +
+                          std::to_string(sources.size() - names.size()) + " failed"),
+                std::string::npos)
+          << ReadWholeFile(m_dir / "log.txt");
+      EXPECT_EQ(TempFiles(), 0u);
+      return;
+    }
+    // No namespaces either: a file size limit makes every write fail as a
+    // full disk would (EFBIG instead of ENOSPC).
     mkdir(out.c_str(), 0755);
     CommandRun r = RunQuillmonBatch("-o " + Q(out) + " " + Q(sources[0]), "ulimit -f 1; trap '' XFSZ;");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("0 written, 1 failed"), std::string::npos) << r.out;
     EXPECT_TRUE(ListFolder(out).empty());
     EXPECT_EQ(TempFiles(), 0u);
-    GTEST_SKIP() << "no tmpfs without root: checked with a file size limit only";
+    GTEST_SKIP() << "neither root nor user namespaces: checked with a file size limit only";
   }
   const auto results = RunBatch(m_settings, sources, out, 2, nullptr);
   const size_t written = CountWritten(results);
