@@ -43,7 +43,7 @@ for t in "${targets[@]}"; do
     }
   fi
   log=$dir/crashes/$t.log
-  if ! "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -jobs=1 \
+  if ! "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$dir/crashes/$t/" \
       "$dir/corpus/$t" "$dir/seeds/$t" >"$log" 2>&1; then
     echo "fuzz $t: FAILED; input and log in $dir/crashes/$t/ and $log" >&2
