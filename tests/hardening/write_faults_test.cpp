@@ -159,6 +159,32 @@ TEST_F(HardeningTest, OutputFolderRemovedDuringTheRun) {
   }
 }
 
+TEST_F(HardeningTest, AKilledRunLeavesOnlyWholeOutputs) {
+  m_settings.m_nWidth = 160;
+  m_settings.m_nHeight = 120;
+  const std::string photo = Photo("photo.jpg");
+  const std::string src = m_dir.MakeFolder("src");
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(link(photo.c_str(), (src + "/p" + std::to_string(i) + ".jpg").c_str()), 0);
+  const std::string out = m_dir.MakeFolder("out");
+  std::mt19937 rng(7);
+  for (int round = 0; round < 5; ++round) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execl(QUILLMON_BATCH, QUILLMON_BATCH, "-j2", "--size", "160x120", "-o", out.c_str(), src.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    usleep(20000 + rng() % 80000);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  const std::vector<std::string> names = ListFolder(out);
+  EXPECT_GT(names.size(), 0u);
+  for (const std::string& n : names) EXPECT_TRUE(IsJpegOfSize(out + "/" + n, 160, 120)) << n;
+}
+
 // A child saves one of two contents in turn, for ever; it is killed at a
 // random moment. The file is then one of the two, whole.
 template <typename Save>
