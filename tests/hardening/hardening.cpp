@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include <jpeglib.h>
 
@@ -51,20 +50,9 @@ bool IsJpegOfSize(const std::string& path, int nWidth, int nHeight) {
 size_t OpenDescriptors() { return ListFolder("/proc/self/fd").size(); }
 
 void HardeningTest::SetUp() {
-  const char* old = std::getenv("TMPDIR");
-  m_bHadTmp = old != nullptr;
-  if (old) m_strOldTmp = old;
-  setenv("TMPDIR", m_tmp.path().c_str(), 1);
   m_settings.m_nWidth = 64;
   m_settings.m_nHeight = 48;
   m_settings.m_nQuality = 70;
-}
-
-void HardeningTest::TearDown() {
-  if (m_bHadTmp)
-    setenv("TMPDIR", m_strOldTmp.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
 }
 
 std::string HardeningTest::Photo(const std::string& name, uint32_t nSeed) {
@@ -72,12 +60,6 @@ std::string HardeningTest::Photo(const std::string& name, uint32_t nSeed) {
   MakePhotoLike(img, 160, 120, nSeed);
   WriteJpeg(img, m_dir / name);
   return m_dir / name;
-}
-
-size_t HardeningTest::TempFiles() const {
-  size_t n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(m_tmp.path())) n += e.is_regular_file();
-  return n;
 }
 
 void WriteStreamedJpeg(const std::string& path, int nWidth, int nHeight, bool bArithmetic) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imgfixtures.h"
 #include "resize.h"
 #include "tempdir.h"
 
@@ -36,16 +37,14 @@ size_t OpenDescriptors();
 class HardeningTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
   // A real 160 x 120 JPEG of that name under m_dir.
   std::string Photo(const std::string& name, uint32_t nSeed = 1);
   // Regular files left in the private TMPDIR.
-  size_t TempFiles() const;
+  size_t TempFiles() const { return m_tmp.RegularFiles(); }
 
-  TempDir m_tmp, m_dir;
+  PrivateTmpDir m_tmp;
+  TempDir m_dir;
   CResize m_settings;
-  std::string m_strOldTmp;
-  bool m_bHadTmp = false;
 };
 
 // Writes a JPEG of that size row by row (a smooth gradient), without ever
