@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "atomicfile.h"
 #include "codec.h"
 
 namespace {
@@ -129,9 +132,19 @@ bool ReadHeaderChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, uint64_t nM
 
 bool CJpegDecoder::OpenFile(const std::string& strPath, uint64_t nMaxPixels) {
   Impl& d = *m_p;
-  d.pFile = std::fopen(strPath.c_str(), "rb");
+  // Only a regular file is read: a FIFO would block the open or the read for
+  // ever, and a device such as /dev/zero never ends.
+  errno = 0;
+  const int fd = platform::OpenRegularFile(strPath);
+  if (fd < 0) {
+    d.strError = errno == 0 ? std::string("not a regular file")
+                            : std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  d.pFile = fdopen(fd, "rb");
   if (!d.pFile) {
     d.strError = std::string("cannot open: ") + std::strerror(errno);
+    close(fd);
     return false;
   }
   d.cinfo.err = &d.err.pub;

@@ -4,21 +4,23 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace {
 
-int WriteAndClose(int fd, const std::string& strPath, const uint8_t* pData, size_t cbData) {
+int WriteAll(int fd, const uint8_t* pData, size_t cbData) {
   size_t done = 0;
-  int err = 0;
   while (done < cbData) {
     ssize_t n = write(fd, pData + done, cbData - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : ENOSPC;
-      break;
-    }
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
     done += static_cast<size_t>(n);
   }
+  return 0;
+}
+
+int WriteAndClose(int fd, const std::string& strPath, const uint8_t* pData, size_t cbData) {
+  int err = WriteAll(fd, pData, cbData);
   if (close(fd) != 0 && err == 0) err = errno;
   if (err != 0) unlink(strPath.c_str());
   return err;
@@ -26,8 +28,26 @@ int WriteAndClose(int fd, const std::string& strPath, const uint8_t* pData, size
 
 }  // namespace
 
-int WriteNewFile(const std::string& strPath, const uint8_t* pData, size_t cbData) {
-  int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+int WriteNewFile(const std::string& strPath, const uint8_t* pData, size_t cbData,
+                 unsigned nMode) {
+  const size_t slash = strPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : strPath.substr(0, slash);
+  int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(nMode));
+  if (fd >= 0) {
+    int err = WriteAll(fd, pData, cbData);
+    // linkat never replaces an existing name and does not follow a link
+    // planted there: a taken name fails with EEXIST.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (err == 0 && linkat(AT_FDCWD, self.c_str(), AT_FDCWD, strPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      err = errno;
+    if (close(fd) != 0 && err == 0) err = errno;  // cannot happen once linked on local disks
+    return err;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+            static_cast<mode_t>(nMode));
   if (fd < 0) return errno;
   return WriteAndClose(fd, strPath, pData, cbData);
 }

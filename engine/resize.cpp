@@ -97,7 +97,8 @@ namespace {
 bool WriteTempFile(std::string& strPath, const std::vector<uint8_t>& data, std::string& strError) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (attempt > 0) MakeTempFileName(strPath, ".jpg");
-    const int err = WriteNewFile(strPath, data.data(), data.size());
+    // Temporary files are private to the user.
+    const int err = WriteNewFile(strPath, data.data(), data.size(), 0600);
     if (err == 0) return true;
     if (err != EEXIST) {
       strError = "cannot write " + strPath + ": " + std::strerror(err);
@@ -118,16 +119,28 @@ bool CResize::ResizeFile(const std::string& strSource) {
   // Decoding and scaling are one pass: the decoder hands its rows to the
   // resampler (shrinking on load where that leaves twice the target), and the
   // turn, when due, is applied to the small result.
+  if (m_nWidth < 1 || m_nHeight < 1) {
+    m_strError = "target size " + std::to_string(m_nWidth) + "x" + std::to_string(m_nHeight) +
+                 " is not a picture size";
+    return false;
+  }
   int nRotation = ROTATE_OFF;
+  std::string strTooLarge;
   auto target = [&](CSize src) {
     CSize out;
     nRotation = ComputeTarget(src.cx, src.cy, out);
+    if (static_cast<int64_t>(out.cx) * out.cy > RESIZE_MAX_OUTPUT_PIXELS) {
+      strTooLarge = "output of " + std::to_string(out.cx) + "x" + std::to_string(out.cy) +
+                    " pixels is larger than the limit of " +
+                    std::to_string(RESIZE_MAX_OUTPUT_PIXELS) + " pixels";
+      return CSize();  // refused by the loader before it takes pixel memory
+    }
     return nRotation != ROTATE_OFF ? CSize(out.cy, out.cx) : out;
   };
   CImg img;
   CSize sizeSource;
   if (img.LoadFileScaled(strSource, target, m_nInterpolation, sizeSource) != 0) {
-    m_strError = img.GetLastError();
+    m_strError = strTooLarge.empty() ? img.GetLastError() : strTooLarge;
     return false;
   }
   if (nRotation != ROTATE_OFF && !img.Rotate90(nRotation == ROTATE_CLOCKWISE ? 0 : 1)) {

@@ -43,6 +43,12 @@ enum {
 int SearchQualityForSize(int nLimitKB, const std::function<int64_t(int nTrial)>& fnTrial,
                          int& nQuality);
 
+// The largest picture ResizeFile makes (8192 x 8192). The dialogs allow at
+// most 4096 x 4096, but a settings file from elsewhere, or covering a
+// rectangle with a long panorama, can ask for far more; such a resize fails
+// with a reason instead of taking gigabytes.
+constexpr int64_t RESIZE_MAX_OUTPUT_PIXELS = 8192LL * 8192;
+
 class CResize {
  public:
   CResize() = default;
@@ -66,7 +72,8 @@ class CResize {
   // size limit, at the highest quality that stays under it. True when the
   // file exists and meets the settings; after false no file of this call
   // remains, m_strOutputFile is unchanged when the source could not be
-  // decoded or scaled, and m_strError says why.
+  // decoded or scaled, and m_strError says why. A target side below 1 or an
+  // output above RESIZE_MAX_OUTPUT_PIXELS fails before any pixel memory.
   bool ResizeFile(const std::string& strSource);
 
   int m_nWidth = 320;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -28,6 +29,44 @@ bool WriteAll(int fd, const char* p, size_t size) {
 
 }  // namespace
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Gives the complete unnamed file fd the name path (replacing what is there):
+// it is linked under a fresh temporary name first and renamed from there.
+bool NameUnnamedFile(int fd, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = path + ".";
+    uint32_t r = static_cast<uint32_t>(random()) ^ static_cast<uint32_t>(getpid() << 8);
+    for (int i = 0; i < 6; ++i, r /= 36) temp += kDigits[r % 36];
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (rename(temp.c_str(), path.c_str()) == 0) return true;
+    unlink(temp.c_str());
+    return false;
+  }
+  return false;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
   if (path.empty() || path.back() == '/') return false;
   // Renaming over a file needs only the folder's permission; a file marked
@@ -36,11 +75,27 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
   if (lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
       ((existing.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0))
     return false;
-  // mkstemp creates the file with O_EXCL, so a planted link is never followed.
+  const std::string folder = FolderOf(path);
+
+  // The bytes go to an unnamed file that gets a name only once it is complete
+  // on disk, so a process killed while writing leaves nothing behind. The
+  // mode is the usual 0644 less the umask.
+  int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0 &&
+              NameUnnamedFile(fd, path);
+    ok = (close(fd) == 0) && ok;
+    if (ok) SyncFolder(folder);
+    return ok;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+
+  // File systems without unnamed files: a named temporary file. mkstemp
+  // creates it with O_EXCL, so a planted link is never followed.
   std::string tmpl = path + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
+  fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return false;
 
   bool ok = WriteAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
@@ -51,6 +106,7 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
   ok = (close(fd) == 0) && ok;
   ok = ok && rename(name.data(), path.c_str()) == 0;
   if (!ok) unlink(name.data());
+  if (ok) SyncFolder(folder);
   return ok;
 }
 
@@ -59,7 +115,9 @@ int OpenRegularFile(const std::string& path, uint64_t* pSize) {
   if (fd < 0) return -1;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISREG(st.st_mode) ? errno : 0;
     close(fd);
+    errno = err;
     return -1;
   }
   if (pSize) *pSize = static_cast<uint64_t>(st.st_size);

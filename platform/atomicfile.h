@@ -15,7 +15,8 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
 
 // Opens the file at path for reading when it is a regular file, without ever
 // blocking on a FIFO or device planted under the name. Returns the descriptor
-// (close-on-exec) or -1; pSize, when given, receives the file's length.
+// (close-on-exec) or -1 with errno set, 0 when something other than a
+// regular file is there; pSize, when given, receives the file's length.
 int OpenRegularFile(const std::string& path, uint64_t* pSize = nullptr);
 
 // Reads at most maxSize bytes from the start of the regular file at path.

@@ -18,6 +18,8 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
   imagemagick graphicsmagick libvips-tools python3 openssl
+  # cjpeg and jpegtran: arithmetic-coded and restart-marker fuzz seeds
+  libjpeg-turbo-progs time
   # clang for the fuzzers (libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
   # fonts and locales

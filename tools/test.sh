@@ -16,6 +16,10 @@ if [ "${SNAPFIT_SANITIZE:-0}" = 1 ]; then
 fi
 bash tools/build.sh "$dir" "${opts[@]}"
 
+# Every fuzz target for a few seconds, after every input that ever crashed
+# one (clang build in build/fuzz).
+bash tools/fuzz.sh --ci
+
 # Quiet, reproducible surroundings for window tests.
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 # One X server for the whole suite: Xvfb resets when its last client leaves.

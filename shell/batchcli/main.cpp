@@ -85,7 +85,8 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
       opts.settings.CopySettingsFrom(*loaded);
     }
   }
-  bool bQualityGiven = false, bLimitGiven = false;
+  bool bQualityGiven = false, bLimitGiven = false, bSizeGiven = false;
+  const char* pszSettings = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char*& out) {
@@ -114,6 +115,7 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
       opts.settings.m_bPortrait = 1;
     } else if (arg == "--settings") {
       if (!value(v)) return false;
+      pszSettings = v;
     } else if (arg == "-o" || arg == "--output") {
       if (!value(v)) return false;
       opts.strOutput = v;
@@ -127,6 +129,7 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
       if (!x || !ParseInt(w.c_str(), 16, 4096, opts.settings.m_nWidth) ||
           !ParseInt(x + 1, 16, 4096, opts.settings.m_nHeight))
         return bad("WxH, 16 to 4096 each", v);
+      bSizeGiven = true;
     } else if (arg == "--max-kb") {
       if (!value(v)) return false;
       if (!ParseInt(v, 1, 8192, opts.settings.m_nFileSizeKB)) return bad("1 to 8192", v);
@@ -166,6 +169,24 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
   }
   // A fixed quality means no size limit, whatever a settings file said.
   if (bQualityGiven) opts.settings.m_nFileSizeKB = 0;
+  // A settings file from elsewhere may hold any number; what the options
+  // would refuse is refused here too, before any picture is touched.
+  const CResize& s = opts.settings;
+  if (pszSettings && !bSizeGiven &&
+      (s.m_nWidth < 16 || s.m_nWidth > 4096 || s.m_nHeight < 16 || s.m_nHeight > 4096)) {
+    std::fprintf(stderr,
+                 "quillmon-batch: settings file %s asks for %dx%d pixels; the size must be 16 to "
+                 "4096 each (override it with --size WxH)\n",
+                 pszSettings, s.m_nWidth, s.m_nHeight);
+    return false;
+  }
+  if (pszSettings && s.m_nFileSizeKB == 0 && (s.m_nQuality < 1 || s.m_nQuality > 100)) {
+    std::fprintf(stderr,
+                 "quillmon-batch: settings file %s asks for JPEG quality %d; it must be 1 to 100 "
+                 "(override it with --quality Q)\n",
+                 pszSettings, s.m_nQuality);
+    return false;
+  }
   if (opts.strOutput.empty()) {
     std::fprintf(stderr, "quillmon-batch: no output folder (-o DIR)\n");
     return false;

@@ -56,19 +56,9 @@ TEST(CopyToNewFile, NeverOverwritesNorFollowsALink) {
 class BatchRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    m_bHadTmp = old != nullptr;
-    if (old) m_strOldTmp = old;
-    setenv("TMPDIR", m_tmp.path().c_str(), 1);
     m_settings.m_nWidth = 64;
     m_settings.m_nHeight = 48;
     m_settings.m_nQuality = 70;
-  }
-  void TearDown() override {
-    if (m_bHadTmp)
-      setenv("TMPDIR", m_strOldTmp.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
   }
   std::string Photo(const std::string& name) {
     CImg img;
@@ -76,16 +66,11 @@ class BatchRunTest : public ::testing::Test {
     WriteJpeg(img, m_dir / name);
     return m_dir / name;
   }
-  size_t TempFiles() const {
-    size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(m_tmp.path())) n += e.is_regular_file();
-    return n;
-  }
+  size_t TempFiles() const { return m_tmp.RegularFiles(); }
 
-  TempDir m_tmp, m_dir;
+  PrivateTmpDir m_tmp;
+  TempDir m_dir;
   CResize m_settings;
-  std::string m_strOldTmp;
-  bool m_bHadTmp = false;
 };
 
 TEST_F(BatchRunTest, NamesOutputsAfterTheirSourcesAndNumbersTakenNames) {

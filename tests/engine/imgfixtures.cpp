@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 void MakePhotoLike(CImg& img, int nWidth, int nHeight, uint32_t nSeed) {
@@ -59,3 +60,23 @@ double MeanAbsDiff(const CImg& a, const CImg& b) {
 }
 
 bool RunCommand(const std::string& strCommand) { return std::system(strCommand.c_str()) == 0; }
+
+PrivateTmpDir::PrivateTmpDir() {
+  const char* old = std::getenv("TMPDIR");
+  m_bHadOld = old != nullptr;
+  if (old) m_strOld = old;
+  setenv("TMPDIR", m_dir.path().c_str(), 1);
+}
+
+PrivateTmpDir::~PrivateTmpDir() {
+  if (m_bHadOld)
+    setenv("TMPDIR", m_strOld.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+}
+
+size_t PrivateTmpDir::RegularFiles() const {
+  size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(m_dir.path())) n += e.is_regular_file();
+  return n;
+}

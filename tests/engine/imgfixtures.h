@@ -5,6 +5,7 @@
 #include <string>
 
 #include "img.h"
+#include "tempdir.h"
 
 // A picture with smooth gradients, fine texture and sharp edges, roughly
 // what a photo gives a resampler and an encoder.
@@ -21,3 +22,22 @@ double MeanAbsDiff(const CImg& a, const CImg& b);
 
 // Runs a shell command line; true when it exits with 0.
 bool RunCommand(const std::string& strCommand);
+
+// Points TMPDIR at a private folder while it lives (the engine puts its
+// working files there), so a test can count what a resize leaves behind.
+class PrivateTmpDir {
+ public:
+  PrivateTmpDir();
+  ~PrivateTmpDir();
+  PrivateTmpDir(const PrivateTmpDir&) = delete;
+  PrivateTmpDir& operator=(const PrivateTmpDir&) = delete;
+  // The folder, ending with '/'.
+  const std::string& path() const { return m_dir.path(); }
+  // Regular files in it now.
+  size_t RegularFiles() const;
+
+ private:
+  TempDir m_dir;
+  std::string m_strOld;
+  bool m_bHadOld = false;
+};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,23 +87,7 @@ TEST(JpegTrialEncoder, EncodingsDecodeToThePictureAndShrinkWithQuality) {
 // there can be counted.
 class ResizeFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    m_strOldTmp = old ? old : "";
-    m_bHadTmp = old != nullptr;
-    setenv("TMPDIR", m_tmp.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (m_bHadTmp)
-      setenv("TMPDIR", m_strOldTmp.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-  size_t TempFiles() const {
-    size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(m_tmp.path())) n += e.is_regular_file();
-    return n;
-  }
+  size_t TempFiles() const { return m_tmp.RegularFiles(); }
   std::string MakeSource(const std::string& name, int w, int h, int q = 92) {
     CImg img;
     MakePhotoLike(img, w, h, 11);
@@ -112,9 +95,8 @@ class ResizeFileTest : public ::testing::Test {
     return m_src / name;
   }
 
-  TempDir m_tmp, m_src;
-  std::string m_strOldTmp;
-  bool m_bHadTmp = false;
+  PrivateTmpDir m_tmp;
+  TempDir m_src;
 };
 
 TEST_F(ResizeFileTest, FixedQualityEncodesOnceIntoANewTemporaryFile) {
