@@ -30,9 +30,11 @@
 #include "tempdir.h"
 #include "thumblistbox.h"
 
-// Every open() of the program passes here (the test links with
-// --wrap=open): a test can act just before a file is created exclusively,
-// as another program could between the name test and the creation.
+// Every open() and linkat() of the program passes here (the test links with
+// --wrap=open and --wrap=linkat): a test can act just before a file is
+// created under a name that must be new (an exclusive open, or the link that
+// names a finished unnamed file), as another program could between the name
+// test and the creation.
 extern std::function<void(const char*)> g_onExclusiveOpen;
 std::function<void(const char*)> g_onExclusiveOpen;
 
@@ -52,6 +54,20 @@ extern "C" int __wrap_open(const char* pszPath, int nFlags, ...) {
     fn(pszPath);
   }
   return __real_open(pszPath, nFlags, mode);
+}
+
+extern "C" int __real_linkat(int nOldDir, const char* pszOld, int nNewDir, const char* pszNew,
+                             int nFlags);
+extern "C" int __wrap_linkat(int nOldDir, const char* pszOld, int nNewDir, const char* pszNew,
+                             int nFlags);
+extern "C" int __wrap_linkat(int nOldDir, const char* pszOld, int nNewDir, const char* pszNew,
+                             int nFlags) {
+  if (g_onExclusiveOpen) {
+    auto fn = std::move(g_onExclusiveOpen);
+    g_onExclusiveOpen = nullptr;
+    fn(pszNew);
+  }
+  return __real_linkat(nOldDir, pszOld, nNewDir, pszNew, nFlags);
 }
 
 namespace {
