@@ -31,6 +31,8 @@ bool CQuillmonApp::OnInit() {
 
   // A request to stop (logout, kill) closes the windows properly, so that
   // the state files are written as on a normal end.
+  m_modal.Register();
+  m_terminateRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Terminate(); });
   SetSignalHandler(SIGTERM, &CQuillmonApp::OnTerminateSignal);
   SetSignalHandler(SIGINT, &CQuillmonApp::OnTerminateSignal);
 
@@ -44,6 +46,7 @@ bool CQuillmonApp::OnInit() {
 }
 
 int CQuillmonApp::OnExit() {
+  m_modal.Unregister();
   m_profile.Save();
   m_instance.Release();
   return wxApp::OnExit();
@@ -60,8 +63,17 @@ void CQuillmonApp::OnRaiseRequest() {
 
 void CQuillmonApp::OnTerminateSignal(int) {
   // Posted: the request waits until a running long operation (the start-up
-  // animation, a drag) has returned to the event loop.
-  wxGetApp().CallAfter([] {
-    if (wxWindow* pTop = wxGetApp().GetTopWindow()) pTop->Close(true);
-  });
+  // animation, a drag, a batch run) has returned to an event loop.
+  wxGetApp().CallAfter(&CQuillmonApp::Terminate);
+}
+
+void CQuillmonApp::Terminate() {
+  // A modal dialog runs a loop of its own inside a handler of the window
+  // that owns it: closing the frame from there would delete the dialog under
+  // its own feet. It is ended first, and the close waits for its loop.
+  if (m_modal.EndInnermost()) {
+    m_terminateRetry.StartOnce(50);
+    return;
+  }
+  if (wxWindow* pTop = GetTopWindow()) pTop->Close(true);
 }

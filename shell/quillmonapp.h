@@ -4,9 +4,11 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include "appinfo.h"
 #include "appprofile.h"
+#include "modaltracker.h"
 #include "singleinstance.h"
 
 class CQuillmonApp : public wxApp {
@@ -20,6 +22,12 @@ class CQuillmonApp : public wxApp {
  private:
   void OnRaiseRequest();
   static void OnTerminateSignal(int nSignal);
+  // Ends the running modal dialogs, innermost first, then closes the frame
+  // without asking.
+  void Terminate();
+
+  CModalTracker m_modal;
+  wxTimer m_terminateRetry;
 
   platform::SingleInstance m_instance;
   CAppInfo m_info;

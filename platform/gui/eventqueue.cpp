@@ -210,4 +210,11 @@ void RaiseWithoutFocus(void* pGtkWidget) {
   if (window != nullptr && gdk_window_is_visible(window)) gdk_window_raise(window);
 }
 
+void CloseNativeDialog(void* pGtkWidget) {
+  auto* widget = static_cast<GtkWidget*>(pGtkWidget);
+  if (widget != nullptr && GTK_IS_DIALOG(widget)) {
+    gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
+  }
+}
+
 }  // namespace platform

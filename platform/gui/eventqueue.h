@@ -40,4 +40,8 @@ bool IsPrimaryButtonDown();
 // window's owned popups. Nothing happens for a window that is not shown.
 void RaiseWithoutFocus(void* pGtkWidget);
 
+// Ends a GTK dialog that runs its own loop (a native message box) as if its
+// window had been closed. Nothing happens for a widget that is no dialog.
+void CloseNativeDialog(void* pGtkWidget);
+
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "guitest.h"
+#include "img.h"
 #include "tempdir.h"
 
 namespace {
@@ -108,6 +109,52 @@ TEST(QuillmonApp, SecondStartEndsAndLeavesTheProfileToTheFirst) {
 
   EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
   EXPECT_EQ(run.Profile(), original);
+}
+
+// A request to stop while a modal dialog runs (a GTK message box, or the
+// settings dialog of the program's own) ends the dialog first: the program
+// ends normally and writes its state files.
+TEST(QuillmonApp, StopWhileAModalDialogRunsEndsIt) {
+  struct Case {
+    const char* pszName;
+    bool bEntry;         // IMG.DAT lists one picture
+    int x, y;            // click in the main window
+    const char* pszDialog;
+  };
+  // The settings button of an 800 by 600 view.
+  const Case cases[] = {
+      {"message box", false, 599, 201, "Brindlecove Snapfit"},
+      {"settings dialog", true, 599, 201, "Resize Settings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    QuillmonRun run;
+    std::string imgdat;
+    if (c.bEntry) {
+      CImg img;
+      ASSERT_TRUE(img.Create(64, 48));
+      std::string photo = run.m_dir / "a.jpg";
+      ASSERT_NE(img.SaveJpeg(photo, 90), 0);
+      imgdat = photo + std::string(512 - photo.size(), '\0');
+      run.m_dir.WriteFile("IMG.DAT", imgdat);
+    }
+    run.m_pidFirst = run.Start();
+    ASSERT_EQ(QuillmonRun::CountWindows("Brindlecove Snapfit"), 1);
+    std::string geometry = RunXdotool({"search", "--onlyvisible", "--name",
+                                       "^Brindlecove Snapfit$", "getwindowgeometry"});
+    int left = 0, top = 0;
+    size_t at = geometry.find("Position: ");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    ASSERT_EQ(sscanf(geometry.c_str() + at, "Position: %d,%d", &left, &top), 2);
+    // The click waits out the start-up animation (about 1.8 s).
+    RunXdotool({"sleep", "2.5", "mousemove", std::to_string(left + c.x), std::to_string(top + c.y),
+                "sleep", "0.2", "click", "1"});
+    int nWindows = std::string(c.pszDialog) == "Brindlecove Snapfit" ? 2 : 1;
+    ASSERT_EQ(QuillmonRun::CountWindows(c.pszDialog, nWindows), nWindows);
+    EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
+    EXPECT_EQ(run.Profile().size(), 1024u);
+    EXPECT_EQ(ReadWholeFile(run.m_dir / "IMG.DAT"), imgdat);
+  }
 }
 
 TEST(QuillmonApp, FirstStartWritesTheProfileAtExit) {

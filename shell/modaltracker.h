@@ -1,0 +1,22 @@
+// CModalTracker: the modal dialogs that are running, innermost last, so that
+// a request to stop can end them before the windows that own them go away.
+#pragma once
+
+#include <wx/modalhook.h>
+
+#include <vector>
+
+class CModalTracker : public wxModalDialogHook {
+ public:
+  // Ends the innermost running modal dialog as a Cancel would, once; true
+  // while one is still running (the caller tries again later).
+  bool EndInnermost();
+
+ protected:
+  int Enter(wxDialog* pDialog) override;
+  void Exit(wxDialog* pDialog) override;
+
+ private:
+  std::vector<wxDialog*> m_arrOpen;
+  wxDialog* m_pEnding = nullptr;
+};
