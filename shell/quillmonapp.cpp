@@ -32,7 +32,10 @@ bool CQuillmonApp::OnInit() {
   // A request to stop (logout, kill) closes the windows properly, so that
   // the state files are written as on a normal end.
   m_modal.Register();
-  m_terminateRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Terminate(); });
+  // Timers may fire while a long operation pumps paints; posted work waits
+  // for an event loop, so the retry is posted from the timer.
+  m_terminateRetry.Bind(wxEVT_TIMER,
+                        [this](wxTimerEvent&) { CallAfter(&CQuillmonApp::Terminate); });
   SetSignalHandler(SIGTERM, &CQuillmonApp::OnTerminateSignal);
   SetSignalHandler(SIGINT, &CQuillmonApp::OnTerminateSignal);
 
@@ -70,7 +73,8 @@ void CQuillmonApp::OnTerminateSignal(int) {
 void CQuillmonApp::Terminate() {
   // A modal dialog runs a loop of its own inside a handler of the window
   // that owns it: closing the frame from there would delete the dialog under
-  // its own feet. It is ended first, and the close waits for its loop.
+  // its own feet. It is ended first, and the close is tried again once its
+  // loop has ended.
   if (m_modal.EndInnermost()) {
     m_terminateRetry.StartOnce(50);
     return;
