@@ -56,11 +56,13 @@ void CreateDlgItems(wxDialog* pDlg, const DlgItem* pItems, size_t nCount, bool b
     wxWindow* pWnd = nullptr;
     switch (item.nKind) {
       case DI_BUTTON:
-        new wxButton(pDlg, id, text, pos, size);
-        break;
       case DI_DEFBUTTON: {
-        auto* pButton = new wxButton(pDlg, id, text, pos, size);
-        pButton->SetDefault();
+        // Made without its id first: GTK would show its own translated
+        // caption for an OK or Cancel button whose text is the stock one
+        // ("OK(O)" in Japanese) instead of the template's text.
+        auto* pButton = new wxButton(pDlg, wxID_ANY, text, pos, size);
+        pButton->SetId(id);
+        if (item.nKind == DI_DEFBUTTON) pButton->SetDefault();
         break;
       }
       case DI_GROUPBOX:
