@@ -10,6 +10,8 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -587,4 +589,96 @@ TEST_F(ViewListTest, FilesDraggedFromAnotherProgramArriveThroughXDragAndDrop) {
   EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetImageCount() == 3; }));
   ASSERT_EQ(m_pView->GetImageCount(), 3u);
   EXPECT_EQ(m_pView->GetImage(2)->m_strPath, single);
+}
+
+namespace {
+
+size_t CountOpenDescriptors() {
+  std::error_code ec;
+  size_t n = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+// A big folder tree dropped on the view: three quarters real JPEGs, the rest
+// broken JPEGs and other files, 100 to a folder. SNAPFIT_DROP_LOAD_FILES sets
+// the size (bench/window_load.sh runs 1,000 and 10,000 and reports memory).
+TEST_F(ViewListTest, ABigMixedTreeDropsWholeAndAClickStillStopsIt) {
+  int nFiles = 2000;
+  if (const char* psz = getenv("SNAPFIT_DROP_LOAD_FILES")) nFiles = std::max(4, atoi(psz));
+  std::vector<std::string> photos;
+  for (int i = 0; i < 3; ++i) {
+    CImg img;
+    MakePhotoLike(img, 64 + 40 * i, 48 + 30 * i, static_cast<uint32_t>(i + 1));
+    photos.push_back(m_dir / ("photo" + std::to_string(i) + ".jpg"));
+    WriteJpeg(img, photos.back());
+  }
+  std::string whole = ReadWholeFile(photos[0]);
+  std::string broken = m_dir.WriteFile("broken.jpg", whole.substr(0, whole.size() / 3));
+  std::string text = m_dir.WriteFile("notes.txt", "not a picture");
+  std::string tree = m_dir.MakeFolder("tree");
+  int nJpegs = 0;
+  for (int i = 0; i < nFiles; ++i) {
+    std::string folder = tree + "/d" + std::to_string(i / 100);
+    if (i % 100 == 0) {
+      ASSERT_TRUE(std::filesystem::create_directory(folder));
+    }
+    std::string from, name = folder + "/f" + std::to_string(i);
+    switch (i % 20) {
+      case 0: case 1: from = broken; name += ".jpg"; break;
+      case 2: case 3: case 4: from = text; name += ".txt"; break;
+      default: from = photos[static_cast<size_t>(i) % 3]; name += ".JPG"; ++nJpegs; break;
+    }
+    ASSERT_EQ(link(from.c_str(), name.c_str()), 0) << name;
+  }
+
+  const size_t nFdsBefore = CountOpenDescriptors();
+  m_pView->OnDropFiles({tree});
+  EXPECT_EQ(m_pView->GetImageCount(), static_cast<size_t>(nJpegs));
+  ExpectRowsMatchEntries();
+  EXPECT_TRUE(m_questions.empty());
+  RunEventsUntil([] { return FindProgress() == nullptr; });
+  EXPECT_LE(CountOpenDescriptors(), nFdsBefore + 2) << "descriptors left open";
+  // Every row can be drawn after the drop.
+  m_pList->ScrollToRow(m_pList->GetItemCount() - 1);
+  GrabList();
+
+  // The same drop with a real click waiting: the question comes at once and
+  // Yes stops with what was added so far.
+  m_pView->RemoveImages(true);
+  m_nAnswer = wxYES;
+  wxPoint at = m_pView->ClientToScreen(wxPoint(600, 500));
+  RunXdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+  m_pView->OnDropFiles({tree});
+  ASSERT_EQ(m_questions.size(), 1u);
+  EXPECT_EQ(m_questions[0], "Are you sure to abort?");
+  EXPECT_LE(m_pView->GetImageCount(), 1u);
+  ExpectRowsMatchEntries();
+  RunEventsUntil([] { return FindProgress() == nullptr; });
+  EXPECT_LE(CountOpenDescriptors(), nFdsBefore + 2);
+}
+
+// IMG.DAT written by something else: a record without its zero byte, a path
+// through "..", a folder and a FIFO named like JPEGs. The restore takes every
+// path as stored and keeps only what decodes, without hanging.
+TEST_F(ViewListTest, ForeignImgDatRecordsAreTakenAsStoredAndOnlyPicturesKept) {
+  std::vector<std::string> paths = AddPictures(1);
+  m_pView->RemoveImages(true);
+  m_dir.MakeFolder("sub");
+  std::string dotdot = m_dir / "sub/../p0.jpg";
+  std::string folder = m_dir.MakeFolder("folder.jpg");
+  std::string fifo = m_dir / "fifo.jpg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto record = [](const std::string& path) { return path + std::string(512 - path.size(), '\0'); };
+  m_dir.WriteFile("IMG.DAT", std::string(512, 'a') + record(paths[0]) + record(dotdot) +
+                                 record(folder) + record(fifo));
+  m_pView->LoadImageList();
+  EXPECT_EQ(EntryPaths(), (std::vector<std::string>{paths[0], dotdot}));
+  ExpectRowsMatchEntries();
+  RunEventsUntil([] { return FindProgress() == nullptr; });
 }
