@@ -1,21 +1,17 @@
 #include "resbitmap.h"
 
-#include <wx/log.h>
-#include <wx/mstream.h>
-
+#include "imgbitmap.h"
 #include "pictures.h"
 
 const wxColour TRANSPARENT_KEY(255, 0, 255);
 
 wxImage LoadResourceImage(int nId) {
   const platform::EmbeddedResource* pRes = quillmon::FindPicture(nId);
-  if (pRes == nullptr) return wxImage();
-  wxMemoryInputStream stream(pRes->pData, pRes->cbSize);
-  wxImage image;
-  // Quietly: a picture that does not decode is shown as nothing.
-  wxLogNull noLog;
-  if (!image.LoadFile(stream, wxBITMAP_TYPE_BMP)) return wxImage();
-  return image;
+  // The image engine's BMP reader: wxWidgets' garbles RLE8 pictures whose
+  // width is not a multiple of 4.
+  CImg img;
+  if (pRes == nullptr || img.LoadFromMemory(pRes->pData, pRes->cbSize) != 0) return wxImage();
+  return MakeImage(img);
 }
 
 wxBitmap LoadResourceBitmap(int nId) {

@@ -8,6 +8,7 @@
 #include "pathfuncs.h"
 #include "pictures.h"
 #include "processspawn.h"
+#include "resbitmap.h"
 #include "settingsfile.h"
 #include "webpages.h"
 
@@ -23,11 +24,11 @@ CChildView::CChildView(wxWindow* pFrame, const CAppInfo& info)
 
   // The banner lines up with the logo window, which sits 5 pixels above and
   // to the left of the view.
-  wxBitmap logo = LoadPictureBitmap(quillmon::IDR_LOGO);
+  wxBitmap logo = LoadResourceBitmap(quillmon::IDR_LOGO);
   if (logo.IsOk() && logo.GetWidth() > 5 && logo.GetHeight() > 5) {
     m_bmpLogo = logo.GetSubBitmap(wxRect(5, 5, logo.GetWidth() - 5, logo.GetHeight() - 5));
   }
-  m_bmpCorner = LoadPictureBitmap(quillmon::IDR_CORNER);
+  m_bmpCorner = LoadResourceBitmap(quillmon::IDR_CORNER);
 
   Bind(wxEVT_PAINT, &CChildView::OnPaint, this);
   Bind(wxEVT_SIZE, &CChildView::OnSize, this);

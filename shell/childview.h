@@ -215,19 +215,5 @@ class CChildView : public wxWindow {
   bool m_bDestroyed = false;
 };
 
-// An off-screen surface of cx by cy pixels in the colour format of the
-// target, filled with crFill unless it is wxNullColour. The caller draws,
-// copies the picture where it belongs and lets both objects go.
-bool CreateMemoryDC(wxDC* pTarget, std::unique_ptr<wxMemoryDC>& pMemDC,
-                    std::unique_ptr<wxBitmap>& pBitmap, int cx, int cy,
-                    const wxColour& crFill = wxNullColour);
-
-// Picture nId of the program, decoded by the image engine, as a bitmap for
-// the screen; an invalid bitmap when it is missing or cannot be decoded.
-wxBitmap LoadPictureBitmap(int nId);
-
-// A green frame n pixels wide inside rc.
-void DrawFrameRect(wxDC& dc, const wxRect& rc, int n);
-
 // Sets the sizing cursor of a border zone on pWnd; BORDER_NONE changes nothing.
 void SetBorderCursor(wxWindow* pWnd, int nZone);

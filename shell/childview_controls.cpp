@@ -5,7 +5,7 @@
 #include <wx/dcclient.h>
 
 #include "helpwnd.h"
-#include "imgbitmap.h"
+#include "resbitmap.h"
 #include "lang.h"
 #include "logownd.h"
 #include "picturebutton.h"
@@ -76,24 +76,15 @@ void Place(wxWindow* pWnd, const LayoutRect& rc) {
 
 }  // namespace
 
-// A picture of the program decoded by the image engine (which reads every
-// row width of the 8-bit pictures), as a bitmap for the screen.
-wxBitmap LoadPictureBitmap(int nId) {
-  const platform::EmbeddedResource* pRes = quillmon::FindPicture(nId);
-  CImg img;
-  if (pRes == nullptr || img.LoadFromMemory(pRes->pData, pRes->cbSize) != 0) return wxBitmap();
-  return MakeBitmap(img);
-}
-
 void CChildView::CreateControls() {
   const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
   m_bmpSettingsBtn =
-      LoadPictureBitmap(bJa ? quillmon::IDR_SETTINGS_BTN_JA : quillmon::IDR_SETTINGS_BTN_EN);
-  m_bmpSaveBtns = LoadPictureBitmap(bJa ? quillmon::IDR_SAVE_BTNS_JA : quillmon::IDR_SAVE_BTNS_EN);
+      LoadResourceBitmap(bJa ? quillmon::IDR_SETTINGS_BTN_JA : quillmon::IDR_SETTINGS_BTN_EN);
+  m_bmpSaveBtns = LoadResourceBitmap(bJa ? quillmon::IDR_SAVE_BTNS_JA : quillmon::IDR_SAVE_BTNS_EN);
   m_bmpDeleteBtns =
-      LoadPictureBitmap(bJa ? quillmon::IDR_DELETE_BTNS_JA : quillmon::IDR_DELETE_BTNS_EN);
-  m_bmpArrowBtns = LoadPictureBitmap(quillmon::IDR_ARROW_BTNS);
-  m_bmpTitleBtns = LoadPictureBitmap(quillmon::IDR_TITLE_BTNS);
+      LoadResourceBitmap(bJa ? quillmon::IDR_DELETE_BTNS_JA : quillmon::IDR_DELETE_BTNS_EN);
+  m_bmpArrowBtns = LoadResourceBitmap(quillmon::IDR_ARROW_BTNS);
+  m_bmpTitleBtns = LoadResourceBitmap(quillmon::IDR_TITLE_BTNS);
 
   // In the order the controls overlap: the arrow buttons last, above the
   // preview panel's corner. The save button is made last of all, since the

@@ -32,35 +32,6 @@ wxFont ViewFont() { return wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")); 
 
 }  // namespace
 
-bool CreateMemoryDC(wxDC* pTarget, std::unique_ptr<wxMemoryDC>& pMemDC,
-                    std::unique_ptr<wxBitmap>& pBitmap, int cx, int cy, const wxColour& crFill) {
-  if (cx <= 0 || cy <= 0) return false;
-  // The bitmap takes the target's colour format, not the memory DC's.
-  auto pBmp = pTarget ? std::make_unique<wxBitmap>(cx, cy, *pTarget)
-                      : std::make_unique<wxBitmap>(cx, cy);
-  if (!pBmp->IsOk()) return false;
-  auto pDC = std::make_unique<wxMemoryDC>(*pBmp);
-  if (!pDC->IsOk()) return false;
-  if (crFill.IsOk()) {
-    pDC->SetBackground(wxBrush(crFill));
-    pDC->Clear();
-  }
-  pMemDC = std::move(pDC);
-  pBitmap = std::move(pBmp);
-  return true;
-}
-
-void DrawFrameRect(wxDC& dc, const wxRect& rc, int n) {
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(wxColour(0, 255, 0)));
-  dc.DrawRectangle(rc.x, rc.y, n, rc.height);
-  dc.DrawRectangle(rc.GetRight() + 1 - n, rc.y, n, rc.height);
-  dc.DrawRectangle(rc.x, rc.y, rc.width, n);
-  dc.DrawRectangle(rc.x, rc.GetBottom() + 1 - n, rc.width, n);
-  dc.SetBrush(wxNullBrush);
-  dc.SetPen(wxNullPen);
-}
-
 void CChildView::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   const wxSize size = GetClientSize();

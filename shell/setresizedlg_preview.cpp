@@ -9,47 +9,27 @@
 #include <cstdio>
 
 #include "dragloop.h"
+#include "imgbitmap.h"
 #include "imgthumb.h"
 #include "pathfuncs.h"
 #include "setresizedlg.h"
 
 namespace {
 
-// The part (x, y, cx, cy) of a picture as a bitmap for drawing.
-wxBitmap BitmapFromImg(const CImg& img, int x, int y, int cx, int cy) {
-  wxImage image(cx, cy, false);
-  unsigned char* pDst = image.GetData();
-  for (int row = 0; row < cy; ++row) {
-    const uint8_t* pSrc = img.GetRow(y + row) + static_cast<size_t>(x) * 3;
-    for (int col = 0; col < cx; ++col, pSrc += 3, pDst += 3) {
-      pDst[0] = pSrc[2];
-      pDst[1] = pSrc[1];
-      pDst[2] = pSrc[0];
-    }
-  }
-  return wxBitmap(image);
-}
-
 wxRect ToWxRect(const CRectI& rc) { return wxRect(rc.left, rc.top, rc.Width(), rc.Height()); }
 
-// An off-screen picture of an area, filled with the button face colour,
-// copied onto the window's device context in one step when done.
-class COffscreen {
- public:
-  explicit COffscreen(const wxSize& size) : m_bmp(std::max(1, size.x), std::max(1, size.y)) {
-    m_dc.SelectObject(m_bmp);
-    m_dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
-    m_dc.Clear();
+// An off-screen picture of an area in the dialog's face colour; it is
+// copied onto the window in one step when done.
+struct COffscreen {
+  COffscreen(wxDC& dc, const wxSize& size) {
+    CreateMemoryDC(&dc, pDC, pBitmap, std::max(1, size.x), std::max(1, size.y),
+                   wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
   }
-  wxDC& DC() { return m_dc; }
-  void CopyTo(wxDC& dc) {
-    m_dc.SelectObject(wxNullBitmap);
-    dc.DrawBitmap(m_bmp, 0, 0);
+  void CopyTo(wxDC& dc) const {
+    if (pDC) dc.Blit(0, 0, pBitmap->GetWidth(), pBitmap->GetHeight(), pDC.get(), 0, 0);
   }
-
- private:
-  wxBitmap m_bmp;
-  wxMemoryDC m_dc;
+  std::unique_ptr<wxMemoryDC> pDC;
+  std::unique_ptr<wxBitmap> pBitmap;
 };
 
 // Loads the preview file into a new picture (scaled to fit size when it is
@@ -109,8 +89,9 @@ void CSetResizeDlg::ComputeShownRect(const wxSize& sizeArea) {
 }
 
 void CSetResizeDlg::DrawPreview(wxDC& dc, const wxSize& sizeArea) {
-  COffscreen off(sizeArea);
-  wxDC& memDC = off.DC();
+  COffscreen off(dc, sizeArea);
+  if (!off.pDC) return;
+  wxDC& memDC = *off.pDC;
 
   if (!m_pResultImg && IsPreviewValid() && MakePreviewFile()) {
     CSize size(0, 0);
@@ -132,8 +113,8 @@ void CSetResizeDlg::DrawPreview(wxDC& dc, const wxSize& sizeArea) {
     if (m_pNavigatorWnd->IsShown() != bLarger) m_pNavigatorWnd->Show(bLarger);
     ComputeShownRect(sizeArea);
     if (m_rcShown.Width() > 0 && m_rcShown.Height() > 0) {
-      memDC.DrawBitmap(BitmapFromImg(*m_pResultImg, m_ptPan.cx, m_ptPan.cy, m_rcShown.Width(),
-                                     m_rcShown.Height()),
+      memDC.DrawBitmap(MakeBitmap(*m_pResultImg, wxRect(m_ptPan.cx, m_ptPan.cy, m_rcShown.Width(),
+                                                         m_rcShown.Height())),
                        m_rcShown.left, m_rcShown.top);
     }
   } else {
@@ -145,8 +126,9 @@ void CSetResizeDlg::DrawPreview(wxDC& dc, const wxSize& sizeArea) {
 }
 
 void CSetResizeDlg::DrawNavigator(wxDC& dc, const wxSize& sizeArea) {
-  COffscreen off(sizeArea);
-  wxDC& memDC = off.DC();
+  COffscreen off(dc, sizeArea);
+  if (!off.pDC) return;
+  wxDC& memDC = *off.pDC;
 
   if (!m_pNavigatorImg && IsPreviewValid() && MakePreviewFile()) {
     CSize size(std::max(1, sizeArea.x), std::max(1, sizeArea.y));
@@ -164,16 +146,13 @@ void CSetResizeDlg::DrawNavigator(wxDC& dc, const wxSize& sizeArea) {
     int cx = std::min(sizeFit.cx, m_pNavigatorImg->GetWidth());
     int cy = std::min(sizeFit.cy, m_pNavigatorImg->GetHeight());
     if (cx > 0 && cy > 0) {
-      memDC.DrawBitmap(BitmapFromImg(*m_pNavigatorImg, 0, 0, cx, cy), m_rcNaviImage.left,
+      memDC.DrawBitmap(MakeBitmap(*m_pNavigatorImg, wxRect(0, 0, cx, cy)), m_rcNaviImage.left,
                        m_rcNaviImage.top);
     }
     ComputeShownRect(m_pPreviewArea->GetClientSize());
     m_rcNaviFrame = NavigatorFrame(m_rcNaviImage, m_sizeResult, m_ptPan,
                                    CSize(m_rcShown.Width(), m_rcShown.Height()));
-    // A 1-pixel frame in pure green along the inside edges.
-    memDC.SetPen(wxPen(wxColour(0, 255, 0), 1));
-    memDC.SetBrush(*wxTRANSPARENT_BRUSH);
-    memDC.DrawRectangle(ToWxRect(m_rcNaviFrame));
+    DrawFrameRect(memDC, ToWxRect(m_rcNaviFrame), 1);
   } else {
     m_rcNaviFrame = CRectI();
   }

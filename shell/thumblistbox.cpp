@@ -198,11 +198,13 @@ void CImgThumbListBox::OnDrawBackground(wxDC&, const wxRect&, size_t) const {
 void CImgThumbListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
   if (n >= m_arrEntries.size() || rect.width <= 0 || rect.height <= 0) return;
   // The row is composed off-screen and copied in one go.
-  wxBitmap bmp(rect.width, rect.height);
-  if (!bmp.IsOk()) return;
-  wxMemoryDC mem(bmp);
-  mem.SetBackground(wxBrush(IsSelected(n) ? kSelectedRowColour : kRowColour));
-  mem.Clear();
+  std::unique_ptr<wxMemoryDC> pMem;
+  std::unique_ptr<wxBitmap> pBmp;
+  if (!CreateMemoryDC(&dc, pMem, pBmp, rect.width, rect.height,
+                      IsSelected(n) ? kSelectedRowColour : kRowColour)) {
+    return;
+  }
+  wxMemoryDC& mem = *pMem;
   const CImgThumb* pEntry = m_arrEntries[n];
   if (pEntry != nullptr && pEntry->m_pThumb != nullptr && !pEntry->m_pThumb->IsNull()) {
     const CImg& thumb = *pEntry->m_pThumb;
