@@ -68,8 +68,5 @@ void CHelpWnd::OnPaint(wxPaintEvent&) {
   // The block is centred as a whole; its lines are left-aligned within it.
   int x = (size.x - w) / 2;
   int y = (size.y - h) / 2;
-  for (const wxString& line : lines) {
-    dc.DrawText(line, x, y);
-    y += nLineHeight;
-  }
+  DrawTextLines(dc, lines, x, y, nLineHeight);
 }

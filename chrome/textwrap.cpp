@@ -1,5 +1,6 @@
 #include "textwrap.h"
 
+#include <wx/dc.h>
 #include <wx/tokenzr.h>
 
 namespace {
@@ -53,4 +54,21 @@ std::vector<wxString> WrapText(const wxString& strText, int nMaxWidth,
     }
   }
   return lines;
+}
+
+void DrawTextLines(wxDC& dc, const std::vector<wxString>& lines, int x, int yTop, int nLineHeight) {
+  // The font's own ascent: a Latin line's height less its descent.
+  wxCoord nFontH = 0;
+  wxCoord nFontDescent = 0;
+  dc.GetTextExtent("Ag", nullptr, &nFontH, &nFontDescent);
+  int nBaseline = yTop + (nFontH - nFontDescent);
+  for (const wxString& line : lines) {
+    if (!line.empty()) {
+      wxCoord nH = 0;
+      wxCoord nDescent = 0;
+      dc.GetTextExtent(line, nullptr, &nH, &nDescent);
+      dc.DrawText(line, x, nBaseline - (nH - nDescent));
+    }
+    nBaseline += nLineHeight;
+  }
 }

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+class wxDC;
+
 #include <functional>
 #include <vector>
 
@@ -13,3 +15,9 @@
 // dropped; a closing mark (。、) never starts a line.
 std::vector<wxString> WrapText(const wxString& strText, int nMaxWidth,
                                const std::function<int(const wxString&)>& measure);
+
+// Draws lines one below the other from (x, yTop), nLineHeight apart, each on
+// the baseline the dc's font gives its line. Text drawing places a string by
+// its top, and a line with glyphs of a fallback face (Japanese) has a taller
+// top part; placed by their tops, such lines would sit lower than the others.
+void DrawTextLines(wxDC& dc, const std::vector<wxString>& lines, int x, int yTop, int nLineHeight);

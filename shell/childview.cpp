@@ -11,6 +11,7 @@
 #include "resbitmap.h"
 #include "settingsfile.h"
 #include "webpages.h"
+#include "trace.h"
 
 CChildView::CChildView(wxWindow* pFrame, const CAppInfo& info)
     : wxWindow(pFrame, wxID_ANY, wxPoint(0, 0), pFrame->GetClientSize(),
@@ -60,6 +61,7 @@ void CChildView::OnStartupWork() {
   if (m_pHelpDrop) m_pHelpDrop->Show(m_arrThumbs.empty());
   if (m_pHelpSettings) m_pHelpSettings->Show(!m_pResize);
   m_bStarted = true;
+  platform::Trace("started " + std::to_string(m_arrThumbs.size()));
 }
 
 void CChildView::OnDestroyWork() {

@@ -163,6 +163,8 @@ class CChildView : public wxWindow {
   int m_nPreview = -1;
   CImgThumb* m_pPreviewEntry = nullptr;
   std::string m_strImgDatPath;
+  // The output folder chosen last in this run; the folder chooser opens there.
+  std::string m_strLastFolder;
   // Repaints the preview panel (once the view has one).
   void InvalidatePreviewPanel();
   // The drop hint stands exactly while the list is empty.

@@ -11,12 +11,26 @@
 #include "quillmonstrings.h"
 #include "strformat.h"
 #include "thumblistbox.h"
+#include "trace.h"
 
 void CChildView::RunResize(bool bAll) {
   if (!m_pResize || m_wndList == nullptr) return;
-  std::string strFolder;
+  // The chooser opens in the folder chosen last, the first time in the
+  // folder of the first photo to be saved.
+  std::string strFolder = m_strLastFolder;
+  if (strFolder.empty()) {
+    for (size_t i = 0; i < m_arrThumbs.size(); ++i) {
+      if (bAll || m_wndList->IsSelected(i)) {
+        const std::string& strPath = m_arrThumbs[i]->m_strPath;
+        const size_t nSlash = strPath.find_last_of('/');
+        if (nSlash != std::string::npos) strFolder = strPath.substr(0, nSlash == 0 ? 1 : nSlash);
+        break;
+      }
+    }
+  }
   if (!BrowseForFolder(quillmon::LoadLangString(142, 185), strFolder)) return;
   if (GetPathType(strFolder) != PATH_FOLDER) return;
+  m_strLastFolder = strFolder;
 
   // The list cannot change during the run (only paints are delivered), but
   // the paths and the selection are taken first all the same.
@@ -30,6 +44,7 @@ void CChildView::RunResize(bool bAll) {
     nDue += bDue ? 1 : 0;
   }
 
+  platform::Trace("batch-start " + std::to_string(nDue) + " " + strFolder);
   auto* pProgress = new CProgressDlg(this, nDue);
   int nHandled = 0;
   int nFailed = 0;
@@ -48,6 +63,7 @@ void CChildView::RunResize(bool bAll) {
     PumpPaintMessages();
   }
   pProgress->Destroy();
+  platform::Trace("batch-end " + std::to_string(nHandled) + " " + std::to_string(nFailed));
 
   std::string strText = quillmon::LoadLangString(137, 144);
   long nStyle = wxOK | wxICON_NONE;

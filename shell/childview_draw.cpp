@@ -15,6 +15,7 @@
 #include "settingsfile.h"
 #include "strformat.h"
 #include "textwrap.h"
+#include "trace.h"
 #include "thumblistbox.h"
 
 namespace {
@@ -89,6 +90,7 @@ void CChildView::DrawStatusText(wxDC* pDC) {
   pDC->SetTextBackground(kSurface);
   pDC->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
   pDC->DrawText(count, ptCount);
+  platform::TraceState("count", count.utf8_string());
   pDC->DrawText(wxString::FromUTF8(bJa ? "縮小の設定" : "Settings"), Round(0.5125 * W), 19);
   pDC->SetFont(wxNullFont);
 }
@@ -119,12 +121,8 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
     int tw = 0;
     for (const wxString& line : lines) tw = std::max(tw, measure(line));
     const int th = nLineH * static_cast<int>(lines.size());
-    int y = (rc.height - th) / 2;
-    const int x = (rc.width - tw) / 2;
-    for (const wxString& line : lines) {
-      pMem->DrawText(line, x, y);
-      y += nLineH;
-    }
+    DrawTextLines(*pMem, lines, (rc.width - tw) / 2, (rc.height - th) / 2, nLineH);
+    platform::TraceState("settings-text", text.utf8_string());
     pMem->SetFont(wxNullFont);
   }
   dc.Blit(rc.x, rc.y, rc.width, rc.height, pMem.get(), 0, 0);
@@ -174,6 +172,7 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
       pMem->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
       wxSize ext = pMem->GetTextExtent(caption);
       pMem->DrawText(caption, (W - ext.x) / 2, H - ext.y - 4);
+      platform::TraceState("preview-caption", m_strPreviewCaption);
       pMem->SetFont(wxNullFont);
     }
   }

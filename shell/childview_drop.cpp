@@ -9,6 +9,7 @@
 #include "paintpump.h"
 #include "progressdlg.h"
 #include "thumblistbox.h"
+#include "trace.h"
 
 namespace {
 
@@ -62,4 +63,5 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
   pProgress->Destroy();
   pList->Thaw();
   InvalidatePreviewPanel();
+  platform::Trace("drop-end " + std::to_string(m_arrThumbs.size()));
 }

@@ -13,6 +13,7 @@
 #include "pathfuncs.h"
 #include "progressdlg.h"
 #include "thumblistbox.h"
+#include "trace.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ void CChildView::DiscardPreview() {
 
 void CChildView::OnRowClick(int nRow) {
   if (m_wndList == nullptr || nRow < 0 || static_cast<size_t>(nRow) >= m_arrThumbs.size()) return;
+  platform::Trace("row-click " + std::to_string(nRow));
   // The count line names the selected entries too.
   DrawStatusText();
   if (m_wndList->IsSelected(static_cast<size_t>(nRow)) || m_wndList->GetSelCount() == 0) {

@@ -2,6 +2,9 @@
 
 #include <wx/display.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "childview.h"
 #include "eventqueue.h"
 #include "helpwnd.h"
@@ -15,13 +18,13 @@
 
 namespace {
 
-// Whether pWnd is pFrame or lies in its window tree (children, and popups
-// owned by it or by its children).
-bool BelongsTo(wxWindow* pWnd, wxWindow* pFrame) {
-  for (; pWnd != nullptr; pWnd = pWnd->GetParent()) {
-    if (pWnd == pFrame) return true;
-  }
-  return false;
+// Whether pWnd lies in one of the given top-level windows: the frame and its
+// own modeless popups. Dialogs (the settings dialogs, message boxes, the
+// folder chooser, the progress window) are top-level windows of their own and
+// keep their keys, as a dialog's own message handling does.
+bool BelongsTo(wxWindow* pWnd, std::initializer_list<const wxWindow*> tops) {
+  wxWindow* pTop = wxGetTopLevelParent(pWnd);
+  return pTop != nullptr && std::find(tops.begin(), tops.end(), pTop) != tops.end();
 }
 
 }  // namespace
@@ -69,7 +72,10 @@ int CMainFrame::FilterEvent(wxEvent& event) {
     return Event_Skip;
   }
   auto* pTarget = wxDynamicCast(event.GetEventObject(), wxWindow);
-  if (pTarget == nullptr || pTarget == m_pView || !BelongsTo(pTarget, this)) return Event_Skip;
+  if (pTarget == nullptr || pTarget == m_pView ||
+      !BelongsTo(pTarget, {this, m_pLogoWnd, m_pView->GetDropHint(), m_pView->GetSettingsHint()})) {
+    return Event_Skip;
+  }
   if (type == wxEVT_KEY_DOWN) {
     wxKeyEvent copy(static_cast<wxKeyEvent&>(event));
     copy.SetEventObject(m_pView);

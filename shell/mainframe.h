@@ -27,8 +27,9 @@ class CMainFrame : public wxFrame, public wxEventFilter {
   CLogoWnd* GetLogoWnd() const { return m_pLogoWnd; }
   bool IsStarting() const { return m_bStarting; }
 
-  // Keys and wheel turns meant for any window other than the view go to the
-  // view instead (so Escape and F1 work wherever the focus is).
+  // Keys and wheel turns meant for another window of the frame or of its own
+  // popups (logo, hints) go to the view instead, so Escape and F1 work
+  // wherever the focus is; dialogs keep theirs.
   int FilterEvent(wxEvent& event) override;
 
   // Puts the logo and the hint popups back above the frame (the window

@@ -18,11 +18,15 @@ int DlgY(int n) { return n * 13 / 8; }
 // The bar's identifier in the window.
 constexpr int ID_PROGRESS = 1502;
 
+// The progress window shown last and still open: the stop question stands
+// over it.
+CProgressDlg* s_pShown = nullptr;
+
 }  // namespace
 
 CProgressDlg::CProgressDlg(wxWindow* pParent, int nUpper)
     : wxDialog(pParent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-               wxBORDER_SIMPLE | wxSTAY_ON_TOP),
+               wxBORDER_SIMPLE),
       m_nUpper(std::max(nUpper, 0)) {
   SetClientSize(DlgX(166), DlgY(18));
   m_pProgress = new wxGauge(this, ID_PROGRESS, std::max(m_nUpper - m_nLower, 1),
@@ -39,10 +43,17 @@ CProgressDlg::CProgressDlg(wxWindow* pParent, int nUpper)
       Destroy();
     }
   });
+  // Not "stay on top": a window manager would then keep it above the stop
+  // question it asks. Owned by the frame, it stays above the frame anyway.
+  s_pShown = this;
   CentreOnScreen();
   Show();
   Update();
   Raise();
+}
+
+CProgressDlg::~CProgressDlg() {
+  if (s_pShown == this) s_pShown = nullptr;
 }
 
 void CProgressDlg::SetPos(int nPos) {
@@ -53,5 +64,7 @@ void CProgressDlg::SetPos(int nPos) {
 bool CProgressDlg::QueryAbort() {
   if (!platform::TakeButtonPress(1) && !platform::TakeButtonPress(3)) return false;
   std::string text = quillmon::LoadLangString(136, 148);
-  return QuillmonMessageBox(nullptr, text, wxYES_NO | wxICON_QUESTION) == wxYES;
+  // Owned by the progress window, so that a window manager stacks the
+  // question above it (and without one, the question is mapped last).
+  return QuillmonMessageBox(s_pShown, text, wxYES_NO | wxICON_QUESTION) == wxYES;
 }

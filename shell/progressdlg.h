@@ -11,13 +11,15 @@ class CProgressDlg : public wxDialog {
   // Creates, shows and activates the window, centred on the screen, with the
   // bar's range 0..nUpper.
   CProgressDlg(wxWindow* pParent, int nUpper);
+  ~CProgressDlg() override;
 
   // Clamps nPos into the range, keeps it and shows it.
   void SetPos(int nPos);
   int GetPos() const { return m_nPos; }
 
   // Takes one pending left (else right) button press of the program out of
-  // the event queue, undelivered, and then asks whether to stop (136 / 148).
+  // the event queue, undelivered, and then asks whether to stop (136 / 148),
+  // in a message box owned by the progress window shown last.
   // True when the answer is Yes; false at once when no press was pending.
   static bool QueryAbort();
 

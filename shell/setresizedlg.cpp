@@ -42,10 +42,12 @@ const DlgItem kSetResizeTemplate[] = {
     {1022, DI_NUMBER_EDIT, "", "", 436, 102, 33, 12},
     {218, DI_CHECK, "縦長のサイズ", "Portrait", 341, 118, 126, 8},
     {-1, DI_GROUPBOX, "ファイルサイズ", "File size", 332, 140, 168, 40},
-    {1010, DI_RADIO_GROUP, "ファイルサイズを指定する", "Specify file size", 341, 152, 93, 8},
+    // The Japanese radio text needs more room than the template gives it:
+    // the limit edit and its unit move right, within the group box.
+    {1010, DI_RADIO_GROUP, "ファイルサイズを指定する", "Specify file size", 341, 152, 106, 8, 341, 93},
     {1035, DI_RADIO, "JPEGの品質を指定する", "Specify Jpeg Quality", 341, 166, 91, 8},
-    {1034, DI_NUMBER_EDIT, "", "", 439, 150, 39, 12},
-    {-1, DI_TEXT, "KB", "KB", 482, 152, 8, 8},
+    {1034, DI_NUMBER_EDIT, "", "", 450, 150, 32, 12, 439, 39},
+    {-1, DI_TEXT, "KB", "KB", 485, 152, 10, 8, 482, 8},
     {1025, DI_BUTTON, "品質の設定", "Quality", 438, 164, 54, 12},
     {1036, DI_BUTTON, "詳細設定", "Further Settings", 441, 186, 59, 14, 435, 65},
     {1020, DI_OWNERDRAWN, "", "", 423, 207, 77, 69},

@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "childview.h"
+#include "eventqueue.h"
 #include "geometry.h"
 #include "imgbitmap.h"
 #include "imgthumb.h"
+#include "textwrap.h"
 
 namespace {
 
@@ -108,6 +110,9 @@ CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId)
     : wxVListBox(pParent, nId, wxPoint(0, 0), wxSize(100, 100),
                  wxLB_MULTIPLE | wxBORDER_NONE | wxVSCROLL | wxCLIP_CHILDREN) {
   SetBackgroundColour(kRowColour);
+  // Keys and the wheel are inert here, so the scroll bar is the way to the
+  // rows below: it is always drawn, not only while the pointer hovers.
+  platform::ShowClassicScrollBars(GetHandle());
   // Clicks toggle single rows; keys never move or change the selection (the
   // frame hands them to the view).
   Bind(wxEVT_LEFT_DOWN, &CImgThumbListBox::OnLeftDown, this);
@@ -183,10 +188,10 @@ void CImgThumbListBox::OnLeftDown(wxMouseEvent& event) {
 }
 
 void CImgThumbListBox::OnLeftDClick(wxMouseEvent& event) {
-  // The second press of a double click toggles the row once more; the view
-  // heard about the first press only.
-  int nRow = RowFromPoint(event.GetPosition());
-  if (nRow >= 0) ToggleRow(nRow);
+  // The second press of a double click is a click like the first: it toggles
+  // the row once more, and the view hears of it (its count line and preview
+  // follow the new state).
+  OnLeftDown(event);
 }
 
 wxCoord CImgThumbListBox::OnMeasureItem(size_t) const { return THUMB_ROW_HEIGHT; }
@@ -224,10 +229,7 @@ void CImgThumbListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const 
     int nLineHeight = mem.GetCharHeight();
     int nTextTop = (THUMB_ROW_HEIGHT - nLineHeight * static_cast<int>(lines.size())) / 2;
     wxDCClipper clip(mem, wxRect(kTextLeft, 0, std::max(nTextWidth, 0), THUMB_ROW_HEIGHT));
-    for (const wxString& line : lines) {
-      mem.DrawText(line, kTextLeft, nTextTop);
-      nTextTop += nLineHeight;
-    }
+    DrawTextLines(mem, lines, kTextLeft, nTextTop, nLineHeight);
   }
   dc.Blit(rect.x, rect.y, rect.width, rect.height, &mem, 0, 0);
   if (IsCurrent(n) && HasFocus()) {

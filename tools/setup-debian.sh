@@ -17,6 +17,9 @@ packages=(
   xdg-utils
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
+  # journeys run under a real window manager as well as bare Xvfb, on real
+  # photographs (13 JPEGs of 2.5 to 20 megapixels in /usr/share/backgrounds)
+  openbox lomiri-wallpapers-16.04
   imagemagick graphicsmagick libvips-tools python3 openssl
   # cjpeg and jpegtran: arithmetic-coded and restart-marker fuzz seeds
   libjpeg-turbo-progs time

@@ -217,4 +217,21 @@ void CloseNativeDialog(void* pGtkWidget) {
   }
 }
 
+void ShowClassicScrollBars(void* pGtkWidget) {
+  auto* widget = static_cast<GtkWidget*>(pGtkWidget);
+  if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget)) {
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+  }
+}
+
+void SetChooserNote(void* pGtkWidget, const char* pszUtf8) {
+  auto* widget = static_cast<GtkWidget*>(pGtkWidget);
+  if (widget == nullptr || !GTK_IS_FILE_CHOOSER(widget) || pszUtf8 == nullptr) return;
+  GtkWidget* label = gtk_label_new(pszUtf8);
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  gtk_widget_show(label);
+  gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(widget), label);
+}
+
 }  // namespace platform

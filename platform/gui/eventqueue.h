@@ -44,4 +44,14 @@ void RaiseWithoutFocus(void* pGtkWidget);
 // window had been closed. Nothing happens for a widget that is no dialog.
 void CloseNativeDialog(void* pGtkWidget);
 
+// Gives a scrolled window (the GtkScrolledWindow of a wxWindow made with
+// wxVSCROLL) classic scroll bars that are always drawn, instead of overlay
+// bars that appear only while the pointer hovers over them. Nothing happens
+// for a widget that is no scrolled window.
+void ShowClassicScrollBars(void* pGtkWidget);
+
+// Shows pszUtf8 as a note inside a file chooser dialog (its extra widget),
+// line breaks kept. Nothing happens for a widget that is no file chooser.
+void SetChooserNote(void* pGtkWidget, const char* pszUtf8);
+
 }  // namespace platform

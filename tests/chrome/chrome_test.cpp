@@ -2,6 +2,7 @@
 // window's link and version line, and the program's pictures.
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/dnd.h>
 #include <wx/frame.h>
 
@@ -101,6 +102,50 @@ TEST(TextWrap, BreaksAtLineFeedsSpacesAndBetweenCharacters) {
   EXPECT_EQ(lines[0], wxString::FromUTF8("縮小の設定を"));
   EXPECT_EQ(lines[1], wxString::FromUTF8("してくださ"));
   EXPECT_EQ(lines[2], wxString::FromUTF8("い。"));
+}
+
+namespace {
+
+// The lowest row of dark pixels in the bitmap's columns x0..x1.
+int LowestInk(const wxBitmap& bmp, int x0, int x1) {
+  wxImage img = bmp.ConvertToImage();
+  for (int y = img.GetHeight() - 1; y >= 0; --y) {
+    for (int x = x0; x < x1; ++x) {
+      if (img.GetRed(x, y) < 128) return y;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(TextWrap, LinesWithJapaneseSitOnTheSameBaselines) {
+  // The row text's font; Japanese glyphs come from a fallback face with a
+  // taller top part.
+  wxFont font(wxFontInfo(wxSize(0, 14)).FaceName("Arial"));
+  auto draw = [&](const std::vector<wxString>& lines, wxBitmap& bmp) {
+    bmp.Create(300, 100, 24);
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetFont(font);
+    dc.SetTextForeground(*wxBLACK);
+    DrawTextLines(dc, lines, 0, 10, dc.GetCharHeight());
+    dc.SelectObject(wxNullBitmap);
+  };
+  wxBitmap latin, mixed;
+  // "H" first in each line: its foot is the baseline.
+  draw({"H", "H"}, latin);
+  draw({wxString::FromUTF8("H/写真/旅行.jpg"), "H"}, mixed);
+  wxMemoryDC probe;
+  probe.SetFont(font);
+  const int nH = probe.GetTextExtent("H").x;
+  const int nLineH = probe.GetCharHeight();
+  // First line: only the rows above the second line; second line: its own.
+  wxBitmap latinTop = latin.GetSubBitmap(wxRect(0, 0, 300, 10 + nLineH));
+  wxBitmap mixedTop = mixed.GetSubBitmap(wxRect(0, 0, 300, 10 + nLineH));
+  EXPECT_EQ(LowestInk(mixedTop, 0, nH), LowestInk(latinTop, 0, nH));
+  EXPECT_EQ(LowestInk(mixed, 0, nH), LowestInk(latin, 0, nH));
 }
 
 TEST(LogoWnd, LinkAreaAndVersionLine) {

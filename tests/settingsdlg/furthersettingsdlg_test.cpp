@@ -4,11 +4,23 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "dlgtemplate.h"
 #include "guitest.h"
+#include "imgthumb.h"
 #include "qualitydlg.h"
+#include "setresizedlg.h"
 #include "settingsdlg_support.h"
 
 namespace {
@@ -167,4 +179,75 @@ TEST_F(SubDialogTest, QualityOutOfRangeIsShownUnchanged) {
     ClickAt(Item(&dlg, wxID_OK));
   });
   EXPECT_EQ(nQuality, 250);
+}
+
+namespace {
+
+// The controls of a dialog whose text must be seen whole, with their places.
+struct PlacedControl {
+  int nId;
+  wxString text;
+  wxRect rc;
+  wxSize best;
+};
+std::vector<PlacedControl> TextControls(wxDialog* pDlg) {
+  std::vector<PlacedControl> controls;
+  for (wxWindow* pChild : pDlg->GetChildren()) {
+    const bool bText = dynamic_cast<wxRadioButton*>(pChild) != nullptr ||
+                       dynamic_cast<wxCheckBox*>(pChild) != nullptr ||
+                       dynamic_cast<wxButton*>(pChild) != nullptr ||
+                       dynamic_cast<wxStaticText*>(pChild) != nullptr ||
+                       dynamic_cast<wxTextCtrl*>(pChild) != nullptr;
+    if (!bText || !pChild->IsShown()) continue;
+    controls.push_back({pChild->GetId(), pChild->GetLabel(), pChild->GetRect(), pChild->GetBestSize()});
+  }
+  return controls;
+}
+
+}  // namespace
+
+// Every radio, check box, button and fixed text shows its whole text, and no
+// two of them overlap, in both languages (the Japanese file-size radio once
+// ran into the limit edit).
+TEST_F(SubDialogTest, EveryTextFitsItsPlaceInBothLanguages) {
+  std::vector<std::pair<std::string, wxDialog*>> dialogs;
+  CImgThumb* pEntry = nullptr;  // no picture to preview
+  for (int n : {138, 1504}) {
+    auto* pDlg = new CSetResizeDlg(n, m_pParent, &pEntry);
+    dialogs.emplace_back("settings " + std::to_string(n), pDlg);
+  }
+  for (int n : {130, 131}) dialogs.emplace_back("further " + std::to_string(n), new CFurtherSettingsDlg(n, m_pParent));
+  for (int n : {141, 187}) dialogs.emplace_back("quality " + std::to_string(n), new CQualityDlg(n, m_pParent));
+  for (auto& [name, pDlg] : dialogs) {
+    SCOPED_TRACE(name);
+    pDlg->Show();
+    RunEventsUntil([&] { return pDlg->IsShownOnScreen(); });
+    RunEventsUntil([] { return false; }, 50);
+    std::vector<PlacedControl> controls = TextControls(pDlg);
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const PlacedControl& a = controls[i];
+      wxWindow* pWnd = pDlg->FindWindow(a.nId);
+      if (dynamic_cast<wxButton*>(pWnd) != nullptr) {
+        // A button's frame and padding take a few pixels on each side.
+        EXPECT_LE(pWnd->GetTextExtent(a.text).x + 8, a.rc.width) << "cut: " << a.text.utf8_string();
+      } else if (dynamic_cast<wxTextCtrl*>(pWnd) == nullptr && !a.text.empty()) {
+        EXPECT_GE(a.rc.width, a.best.x) << "cut: " << a.text.utf8_string() << " needs " << a.best.x;
+      }
+      EXPECT_TRUE(wxRect(pDlg->GetClientSize()).Contains(a.rc)) << "outside: " << a.text.utf8_string();
+      // Controls of one row must not run into each other. (Radios and check
+      // boxes grow to their mark's height around their centre, so rows may
+      // touch above and below; their backgrounds are the dialog's.)
+      for (size_t j = i + 1; j < controls.size(); ++j) {
+        const PlacedControl& b = controls[j];
+        const int dy = (a.rc.y + a.rc.height / 2) - (b.rc.y + b.rc.height / 2);
+        if (std::abs(dy) > 6) continue;
+        EXPECT_FALSE(a.rc.x < b.rc.GetRight() && b.rc.x < a.rc.GetRight())
+            << a.nId << " \"" << a.text.utf8_string() << "\" runs into " << b.nId << " \""
+            << b.text.utf8_string() << "\" (" << a.rc.x << "+" << a.rc.width << ", " << b.rc.x << "+"
+            << b.rc.width << ")";
+      }
+    }
+    pDlg->Destroy();
+  }
+  RunEventsUntil([] { return false; }, 50);
 }

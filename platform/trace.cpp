@@ -1,0 +1,46 @@
+#include "trace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace platform {
+
+bool TraceEnabled() {
+  const char* psz = std::getenv("SNAPFIT_TRACE");
+  return psz != nullptr && *psz != '\0';
+}
+
+void Trace(const std::string& strLine) {
+  if (!TraceEnabled()) return;
+  std::string line;
+  line.reserve(strLine.size() + 1);
+  for (char c : strLine) {
+    if (c == '\n') {
+      line += " | ";
+    } else {
+      line += c;
+    }
+  }
+  line += '\n';
+  // Opened for each line and written with one call, so a line is whole even
+  // when the reader looks while the program runs.
+  int fd = open(std::getenv("SNAPFIT_TRACE"), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  ssize_t n = write(fd, line.data(), line.size());
+  (void)n;
+  close(fd);
+}
+
+void TraceState(const std::string& strKey, const std::string& strValue) {
+  if (!TraceEnabled()) return;
+  static std::map<std::string, std::string> s_last;
+  auto it = s_last.find(strKey);
+  if (it != s_last.end() && it->second == strValue) return;
+  s_last[strKey] = strValue;
+  Trace(strKey + " " + strValue);
+}
+
+}  // namespace platform

@@ -1,0 +1,226 @@
+#include "desktop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::vector<unsigned long> ParseWindowIds(const std::string& text, int nBase) {
+  std::vector<unsigned long> ids;
+  std::istringstream in(text);
+  std::string word;
+  while (in >> word) {
+    char* pEnd = nullptr;
+    unsigned long n = std::strtoul(word.c_str(), &pEnd, nBase);
+    if (pEnd != word.c_str() && *pEnd == '\0' && n != 0) ids.push_back(n);
+  }
+  return ids;
+}
+
+// The value after "strKey" on a line of xwininfo's answer.
+int InfoNumber(const std::string& info, const std::string& strKey) {
+  size_t n = info.find(strKey);
+  return n == std::string::npos ? 0 : std::atoi(info.c_str() + n + strKey.size());
+}
+
+bool IsViewable(unsigned long nWindow) {
+  return RunCommand("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null").find("IsViewable") !=
+         std::string::npos;
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+std::string RunCommand(const std::string& strCommand) {
+  std::string out;
+  if (FILE* p = popen(strCommand.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env;
+  for (char** pp = environ; *pp != nullptr; ++pp) {
+    std::string var = *pp;
+    bool bReplaced = false;
+    for (const std::string& extra : extraEnv) {
+      if (var.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0) bReplaced = true;
+    }
+    if (!bReplaced) env.push_back(var);
+  }
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+int WaitForExit(pid_t pid, int nTimeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r < 0) return -2;
+    if (std::chrono::steady_clock::now() >= end) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+Desktop::Desktop(bool bWindowManager) {
+  // The server picks a free display and writes its number into the pipe.
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24",
+                                   "-nolisten", "tcp", "-noreset"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (posix_spawnp(&m_pidX, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) m_pidX = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (m_pidX > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return;
+  m_nDisplay = std::atoi(number.c_str());
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  if (bWindowManager) {
+    m_pidWm = StartProgram({"openbox", "--sm-disable"}, {});
+    // Ready once it has announced itself on the root window.
+    for (int i = 0; i < 100; ++i) {
+      if (RunCommand("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+          std::string::npos) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+}
+
+Desktop::~Desktop() {
+  for (pid_t pid : {m_pidWm, m_pidX}) {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      if (WaitForExit(pid, 5000) == -1) {
+        kill(pid, SIGKILL);
+        WaitForExit(pid, 5000);
+      }
+    }
+  }
+}
+
+std::string Desktop::Xdotool(const std::vector<std::string>& args) {
+  std::string cmd = "xdotool";
+  for (const std::string& a : args) {
+    std::string quoted = "'";
+    for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    cmd += " " + quoted + "'";
+  }
+  return RunCommand(cmd + " 2>/dev/null");
+}
+
+void Desktop::Click(int x, int y) {
+  // Moved first and given a moment, as a hand is: the pointer's arrival is
+  // seen before the press.
+  Xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "click", "1"});
+}
+
+void Desktop::Key(const std::string& strKeys) { Xdotool({"key", "--delay", "60", strKeys}); }
+
+void Desktop::Type(const std::string& strText) { Xdotool({"type", "--delay", "60", strText}); }
+
+std::vector<unsigned long> Desktop::WindowsOfProcess(pid_t pid) {
+  return ParseWindowIds(Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}), 10);
+}
+
+std::vector<unsigned long> Desktop::WindowsNamed(const std::string& strTitle) {
+  std::string pattern = "^";
+  for (char c : strTitle) {
+    if (std::strchr(".[]()*+?^$|\\{}", c) != nullptr) pattern += '\\';
+    pattern += c;
+  }
+  return ParseWindowIds(Xdotool({"search", "--onlyvisible", "--name", pattern + "$"}), 10);
+}
+
+ScreenRect Desktop::WindowRect(unsigned long nWindow) {
+  // xwininfo's absolute corner is right under a window manager too (xdotool's
+  // geometry adds the frame's offset).
+  std::string info = RunCommand("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null");
+  ScreenRect r;
+  if (info.find("Absolute upper-left X:") == std::string::npos) return r;
+  r.x = InfoNumber(info, "Absolute upper-left X:");
+  r.y = InfoNumber(info, "Absolute upper-left Y:");
+  r.width = InfoNumber(info, "Width:");
+  r.height = InfoNumber(info, "Height:");
+  return r;
+}
+
+std::vector<unsigned long> Desktop::StackingOrder() const {
+  if (HasWindowManager()) {
+    std::string out = RunCommand("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
+    size_t n = out.find('#');
+    if (n == std::string::npos) return {};
+    std::string list = out.substr(n + 1);
+    std::replace(list.begin(), list.end(), ',', ' ');
+    return ParseWindowIds(list, 16);
+  }
+  // xwininfo lists the root's children from the top down.
+  std::string out = RunCommand("xwininfo -root -children 2>/dev/null");
+  std::vector<unsigned long> ids;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t n = line.find("0x");
+    if (n == std::string::npos || line.find("child") != std::string::npos) continue;
+    ids.push_back(std::strtoul(line.c_str() + n, nullptr, 16));
+  }
+  std::reverse(ids.begin(), ids.end());
+  return ids;
+}
+
+bool Desktop::IsUncovered(unsigned long nWindow) const {
+  std::vector<unsigned long> order = StackingOrder();
+  auto it = std::find(order.begin(), order.end(), nWindow);
+  if (it == order.end()) return false;
+  ScreenRect r = WindowRect(nWindow);
+  for (++it; it != order.end(); ++it) {
+    if (IsViewable(*it) && Overlap(r, WindowRect(*it))) return false;
+  }
+  return true;
+}
+
+void Desktop::Screenshot(const std::string& strPath) {
+  RunCommand("import -window root '" + strPath + "' 2>/dev/null");
+}

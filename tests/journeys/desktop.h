@@ -1,0 +1,69 @@
+// A desktop of its own for one journey: an X server (Xvfb) on a free display,
+// optionally a window manager (openbox), and the tools a person's hands and
+// eyes stand in for: xdotool for real key presses and clicks (sent as input
+// of the display, not to a window), xwininfo and xprop to see where windows
+// are and how they are stacked, import for screenshots.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Desktop {
+ public:
+  // Starts the X server (and openbox when bWindowManager) and points DISPLAY
+  // of this process, and so of every program it starts, at it.
+  explicit Desktop(bool bWindowManager);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  bool IsReady() const { return m_nDisplay >= 0; }
+  bool HasWindowManager() const { return m_pidWm > 0; }
+
+  // Runs xdotool with these arguments to its end; its standard output.
+  static std::string Xdotool(const std::vector<std::string>& args);
+  // A left click at a point of the screen.
+  static void Click(int x, int y);
+  // Key presses ("ctrl+a", "Escape", "alt+n").
+  static void Key(const std::string& strKeys);
+  // Types text with real key presses.
+  static void Type(const std::string& strText);
+
+  // The shown top-level windows of a process (client windows, not the
+  // window manager's frames), in no particular order.
+  static std::vector<unsigned long> WindowsOfProcess(pid_t pid);
+  // Shown windows whose title is exactly strTitle.
+  static std::vector<unsigned long> WindowsNamed(const std::string& strTitle);
+  // Where a window's client area lies on the screen; width 0 when unknown.
+  static ScreenRect WindowRect(unsigned long nWindow);
+  // The client windows from the bottom of the stack to the top: the window
+  // manager's stacking list where one runs, else the root's children.
+  std::vector<unsigned long> StackingOrder() const;
+  // Whether no window above nWindow in the stack covers any part of it.
+  bool IsUncovered(unsigned long nWindow) const;
+
+  // Saves the whole screen as a PNG.
+  static void Screenshot(const std::string& strPath);
+
+ private:
+  int m_nDisplay = -1;
+  pid_t m_pidX = -1;
+  pid_t m_pidWm = -1;
+};
+
+// Runs a command line through the shell to its end; its standard output.
+std::string RunCommand(const std::string& strCommand);
+
+// Starts a program with the arguments and environment additions (NAME=value);
+// its process id, or -1.
+pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv);
+
+// Waits up to nTimeoutMs for the process to end; its exit status, or -1 while
+// it still runs.
+int WaitForExit(pid_t pid, int nTimeoutMs);

@@ -1,0 +1,639 @@
+// Journeys: the built programs driven the way a person uses them, on a desktop
+// of their own with a window manager, in English and in Japanese. Input is
+// real key presses and clicks from a second process; what the windows show
+// is read from the program's trace (SNAPFIT_TRACE), its windows' places and
+// stacking from the X server, its results from the files it writes. Each
+// step leaves a screenshot in the test's output folder; a journey that fails
+// keeps them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop.h"
+#include "imgdat.h"
+#include "resize.h"
+#include "settingsfile.h"
+#include "tempdir.h"
+#include "viewlayout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The real photographs the journeys use (installed by the setup script).
+std::vector<std::string> PhotoSources() {
+  std::vector<std::string> photos;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/usr/share/backgrounds", ec)) {
+    if (entry.path().extension() == ".jpg") photos.push_back(entry.path().string());
+  }
+  std::sort(photos.begin(), photos.end());
+  return photos;
+}
+
+struct Texts {
+  const char* pszLocale;
+  const char* pszSettingsTitle;
+  const char* pszCloseQuestion;
+  const char* pszAbortQuestion;
+  const char* pszCompleted;
+  const char* pszChooserTitle;
+  const char* pszCountOneSelected;  // the count line's selected part for one row
+};
+
+const Texts kEnglish = {"en_US.UTF-8",
+                        "Resize Settings",
+                        "Are you sure to exit?",
+                        "Are you sure to abort?",
+                        "The process has been completed.",
+                        "Select folder in which you want to save resized images.",
+                        "(1 selected)"};
+const Texts kJapanese = {"ja_JP.UTF-8",
+                         "縮小の設定",
+                         "終了しますか？",
+                         "中止しますか？",
+                         "処理が完了しました。",
+                         "切り抜いた画像を保存するフォルダを選択してください。",
+                         "中 1 個を選択しています"};
+
+struct JourneyParam {
+  const Texts* pTexts;
+  bool bWindowManager;
+};
+
+std::string ParamName(const testing::TestParamInfo<JourneyParam>& info) {
+  return std::string(info.param.pTexts == &kJapanese ? "Japanese" : "English") +
+         (info.param.bWindowManager ? "Openbox" : "NoWindowManager");
+}
+
+void PrintTo(const JourneyParam& param, std::ostream* os) {
+  *os << (param.pTexts == &kJapanese ? "Japanese" : "English")
+      << (param.bWindowManager ? " under openbox" : " without a window manager");
+}
+
+// Mnemonics of GTK's Yes and No buttons, the same in both languages.
+constexpr const char* kYes = "alt+y";
+constexpr const char* kNo = "alt+n";
+
+class Journey : public testing::TestWithParam<JourneyParam> {
+ protected:
+  void SetUp() override {
+    m_texts = *GetParam().pTexts;
+    m_pDesktop = std::make_unique<Desktop>(GetParam().bWindowManager);
+    ASSERT_TRUE(m_pDesktop->IsReady()) << "no X server";
+    m_prog = m_dir.MakeFolder("prog") + "/";
+    for (const char* name : {"quillmon.bin", "kicker", "joinly", "qinstall"}) {
+      fs::copy_file(std::string(PROGRAM_DIR) + "/" + name, m_prog + name);
+    }
+    m_photos = m_dir.MakeFolder("photos") + "/";
+    for (const std::string& src : PhotoSources()) {
+      fs::copy_file(src, m_photos + fs::path(src).filename().string());
+    }
+    ASSERT_GE(PhotoNames().size(), 10u) << "the photographs are missing; run tools/setup-debian.sh";
+    m_run = m_dir.MakeFolder("run");
+    chmod(m_run.c_str(), 0700);
+    m_home = m_dir.MakeFolder("home");
+    m_trace = m_dir / "trace.txt";
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    m_shots = std::string(SHOT_DIR) + "/" + info->test_suite_name() + "." + info->name();
+    std::replace(m_shots.begin(), m_shots.end(), '/', '_');
+    m_shots = std::string(SHOT_DIR) + "/" + m_shots.substr(std::string(SHOT_DIR).size() + 1);
+    fs::remove_all(m_shots);
+    fs::create_directories(m_shots);
+  }
+
+  void TearDown() override {
+    for (pid_t pid : m_started) {
+      if (WaitForExit(pid, 0) == -1) {
+        kill(pid, SIGKILL);
+        WaitForExit(pid, 5000);
+      }
+    }
+    // Whatever the resizer started (the viewer) goes with the desktop.
+    RunCommand("pkill -KILL -f '^" + m_prog + "' 2>/dev/null");
+    m_pDesktop.reset();
+    if (!HasFailure()) fs::remove_all(m_shots);
+  }
+
+  std::vector<std::string> Env(bool bOnline, const std::string& strWebHost = "127.0.0.1:9") const {
+    return {"LC_ALL=" + std::string(m_texts.pszLocale), "HOME=" + m_home, "XDG_RUNTIME_DIR=" + m_run,
+            "TMPDIR=" + m_dir.path(), "SNAPFIT_TRACE=" + m_trace,
+            std::string("SNAPFIT_ONLINE=") + (bOnline ? "1" : "0"), "SNAPFIT_WEB_HOST=" + strWebHost,
+            "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"};
+  }
+
+  pid_t Start(const std::string& program, bool bOnline = false,
+              const std::string& strWebHost = "127.0.0.1:9") {
+    pid_t pid = StartProgram({m_prog + program}, Env(bOnline, strWebHost));
+    if (pid > 0) m_started.push_back(pid);
+    return pid;
+  }
+
+  std::vector<std::string> PhotoNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_photos)) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The list a previous run left: the first n photos.
+  std::vector<std::string> SeedList(size_t n) {
+    std::vector<std::string> paths = PhotoNames();
+    paths.resize(std::min(n, paths.size()));
+    EXPECT_TRUE(SaveImgDat(m_prog + "IMG.DAT", paths));
+    return paths;
+  }
+
+  std::vector<std::string> TraceLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(m_trace);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+  }
+
+  // Waits for a trace line after the first nFrom lines that starts with
+  // strPrefix (and satisfies pred); the line, or "" after nTimeoutMs.
+  std::string WaitTrace(const std::string& strPrefix, size_t nFrom = 0, int nTimeoutMs = 30000,
+                        const std::function<bool(const std::string&)>& pred = nullptr) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    do {
+      std::vector<std::string> lines = TraceLines();
+      for (size_t i = nFrom; i < lines.size(); ++i) {
+        if (lines[i].rfind(strPrefix, 0) == 0 && (!pred || pred(lines[i]))) return lines[i];
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return std::string();
+  }
+  size_t TraceMark() const { return TraceLines().size(); }
+
+  void Shot(const std::string& name) { Desktop::Screenshot(m_shots + "/" + name + ".png"); }
+
+  // The resizer's frame: its window and its place on the screen.
+  ScreenRect FindFrame() {
+    ScreenRect found;
+    for (int i = 0; i < 100 && found.width == 0; ++i) {
+      pid_t pid = ResizerPid();
+      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+        ScreenRect r = Desktop::WindowRect(w);
+        if (r.width == 800 && r.height == 600) found = r;
+      }
+      if (found.width == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return found;
+  }
+
+  pid_t ResizerPid() const {
+    return static_cast<pid_t>(std::atoi(RunCommand("pgrep -f -n '^" + m_prog + "quillmon.bin'").c_str()));
+  }
+
+  // A point of the view's layout on the screen (the view fills the frame).
+  static void ClickIn(const ScreenRect& frame, const LayoutRect& rc) {
+    Desktop::Click(frame.x + rc.x + rc.width / 2, frame.y + rc.y + rc.height / 2);
+  }
+
+  // The places of a dialog's numbered controls, as it traced them on opening,
+  // and the dialog's client area on the screen.
+  struct DialogPlaces {
+    ScreenRect client;
+    std::map<int, ScreenRect> controls;
+  };
+  DialogPlaces WaitDialog(const std::string& strTitle, size_t nFrom) {
+    DialogPlaces places;
+    if (WaitTrace("modal " + strTitle, nFrom).empty()) return places;
+    std::vector<std::string> lines = TraceLines();
+    size_t i = nFrom;
+    while (i < lines.size() && lines[i] != "modal " + strTitle) ++i;
+    for (++i; i < lines.size() && lines[i].rfind("control ", 0) == 0; ++i) {
+      std::istringstream in(lines[i].substr(8));
+      int id = 0;
+      ScreenRect r;
+      in >> id >> r.x >> r.y >> r.width >> r.height;
+      places.controls[id] = r;
+    }
+    for (int n = 0; n < 100 && places.client.width == 0; ++n) {
+      std::vector<unsigned long> windows = Desktop::WindowsNamed(strTitle);
+      if (!windows.empty()) places.client = Desktop::WindowRect(windows.front());
+      if (places.client.width == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return places;
+  }
+  // A click into a control, nDx pixels from its left edge (the middle when
+  // negative), at its vertical middle.
+  static void ClickControl(const DialogPlaces& places, int nId, int nDx = -1) {
+    auto it = places.controls.find(nId);
+    ASSERT_NE(it, places.controls.end()) << "control " << nId;
+    const ScreenRect& r = it->second;
+    Desktop::Click(places.client.x + r.x + (nDx < 0 ? r.width / 2 : nDx), places.client.y + r.y + r.height / 2);
+  }
+  // Replaces the text of an edit by typing.
+  static void TypeInto(const DialogPlaces& places, int nId, const std::string& strText) {
+    ClickControl(places, nId);
+    Desktop::Key("ctrl+a");
+    Desktop::Key("BackSpace");
+    Desktop::Type(strText);
+  }
+
+  // Gives the keyboard to the newest shown window of that title, as a window
+  // manager does when a window appears; without one, nothing else would.
+  void FocusNewWindow(const std::string& strTitle) {
+    std::vector<unsigned long> windows = Desktop::WindowsNamed(strTitle);
+    if (m_pDesktop->HasWindowManager() || windows.empty()) return;
+    Desktop::Xdotool({"windowfocus", std::to_string(windows.back())});
+  }
+
+  // Asks the running resizer to close as a person does (Escape, then Yes)
+  // and waits for it to end.
+  void CloseResizer(pid_t pid) {
+    size_t mark = TraceMark();
+    Desktop::Key("Escape");
+    ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
+    Desktop::Key("Return");
+    EXPECT_EQ(WaitForExit(pid, 30000), 0);
+  }
+
+  Texts m_texts{};
+  TempDir m_dir;
+  std::unique_ptr<Desktop> m_pDesktop;
+  std::string m_prog, m_photos, m_run, m_home, m_trace, m_shots;
+  std::vector<pid_t> m_started;
+};
+
+const ViewLayout kLayout = ComputeViewLayout(800, 600);
+
+// The pixel size and byte count in a preview caption "W×H, K KB (N byte)".
+bool ParseCaption(const std::string& line, int& w, int& h, long& bytes) {
+  std::smatch m;
+  if (!std::regex_search(line, m, std::regex("(\\d+)×(\\d+), +[0-9.]+ KB \\((\\d+) byte\\)"))) return false;
+  w = std::stoi(m[1]);
+  h = std::stoi(m[2]);
+  bytes = std::stol(m[3]);
+  return true;
+}
+
+// The pixel size of a picture file, by ImageMagick.
+std::pair<int, int> PictureSize(const std::string& path) {
+  std::istringstream in(RunCommand("identify -format '%w %h' '" + path + "' 2>/dev/null"));
+  std::pair<int, int> size{0, 0};
+  in >> size.first >> size.second;
+  return size;
+}
+
+// J1: the first start through the launcher. Off line: the frame and both
+// hints. On line with a web host that cannot be reached: the same, and the
+// sign-up viewer ends without ever showing a window.
+TEST_P(Journey, FirstStartThroughTheLauncher) {
+  for (bool bOnline : {false, true}) {
+    SCOPED_TRACE(bOnline ? "online, unreachable host" : "offline");
+    fs::remove(m_prog + "PROF.DAT");
+    fs::remove(m_trace);
+    pid_t kicker = Start("kicker", bOnline, "127.0.0.1:9");
+    ASSERT_GT(kicker, 0);
+    ASSERT_FALSE(WaitTrace("started 0").empty());
+    ScreenRect frame = FindFrame();
+    ASSERT_GT(frame.width, 0);
+    // The frame, the logo and the two hints.
+    EXPECT_GE(Desktop::WindowsOfProcess(ResizerPid()).size(), 4u);
+    if (bOnline) {
+      // The viewer was started; it ends without a window of its own.
+      pid_t joinly = 0;
+      for (int i = 0; i < 50 && joinly == 0; ++i) {
+        joinly = static_cast<pid_t>(std::atoi(RunCommand("pgrep -f -n '^" + m_prog + "joinly'").c_str()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      bool bEnded = false;
+      bool bShown = false;
+      for (int i = 0; i < 300 && !bEnded; ++i) {
+        if (joinly > 0 && !Desktop::WindowsOfProcess(joinly).empty()) bShown = true;
+        bEnded = RunCommand("pgrep -f '^" + m_prog + "joinly'").empty();
+        if (!bEnded) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      EXPECT_FALSE(bShown) << "the viewer showed a window";
+      EXPECT_TRUE(bEnded) << "the viewer is still running";
+    }
+    Shot(bOnline ? "online" : "offline");
+    // The launcher ends when the resizer it waits for ends.
+    CloseResizer(kicker);
+  }
+}
+
+// J2: a folder of photos dropped from another program; the last row reached
+// with the scroll bar; a double click leaves the count line right.
+TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
+  pid_t pid = Start("quillmon.bin");
+  ASSERT_FALSE(WaitTrace("started 0").empty());
+  ScreenRect frame = FindFrame();
+  ASSERT_GT(frame.width, 0);
+  const size_t nPhotos = PhotoNames().size();
+
+  pid_t source = StartProgram({DRAG_SOURCE, "20", "20", m_dir / "photos"}, {});
+  ASSERT_GT(source, 0);
+  Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", "snapfit drag source"});
+  std::vector<unsigned long> sources = Desktop::WindowsNamed("snapfit drag source");
+  ASSERT_FALSE(sources.empty());
+  ScreenRect from = Desktop::WindowRect(sources.front());
+  const int tx = frame.x + kLayout.list.x + kLayout.list.width / 2;
+  const int ty = frame.y + kLayout.list.y + kLayout.list.height / 2;
+  Desktop::Xdotool({"mousemove", std::to_string(from.x + 40), std::to_string(from.y + 40), "sleep", "0.3",
+                    "mousedown", "1", "sleep", "0.2", "mousemove", std::to_string(from.x + 70),
+                    std::to_string(from.y + 70), "sleep", "0.2", "mousemove", std::to_string(tx - 20),
+                    std::to_string(ty - 20), "sleep", "0.3", "mousemove", std::to_string(tx),
+                    std::to_string(ty), "sleep", "0.5", "mouseup", "1"});
+  EXPECT_GE(WaitForExit(source, 10000), 0);
+  ASSERT_FALSE(WaitTrace("drop-end " + std::to_string(nPhotos), 0, 60000).empty());
+  Shot("dropped");
+
+  // The scroll bar runs down the list's right edge, its thumb at the top:
+  // dragged down past the list's foot, it takes the list to its end.
+  const int sx = frame.x + kLayout.list.Right() - 6;
+  Desktop::Xdotool({"mousemove", std::to_string(sx), std::to_string(frame.y + kLayout.list.y + 12), "sleep",
+                    "0.3", "mousedown", "1", "sleep", "0.2", "mousemove", std::to_string(sx),
+                    std::to_string(frame.y + kLayout.list.y + 100), "sleep", "0.2", "mousemove",
+                    std::to_string(sx), std::to_string(frame.y + kLayout.list.Bottom() + 60), "sleep", "0.3",
+                    "mouseup", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("scrolled");
+  size_t mark = TraceMark();
+  Desktop::Click(frame.x + kLayout.list.x + 200, frame.y + kLayout.list.Bottom() - 30);
+  EXPECT_EQ(WaitTrace("row-click ", mark), "row-click " + std::to_string(nPhotos - 1));
+  EXPECT_FALSE(WaitTrace("count ", mark, 10000, [&](const std::string& line) {
+                 return line.find(m_texts.pszCountOneSelected) != std::string::npos;
+               }).empty());
+
+  // A double click toggles a row twice; the count line says so.
+  mark = TraceMark();
+  const int rx = frame.x + kLayout.list.x + 200;
+  const int ry = frame.y + kLayout.list.y + 50;
+  Desktop::Xdotool({"mousemove", std::to_string(rx), std::to_string(ry), "sleep", "0.2", "click",
+                    "--repeat", "2", "--delay", "80", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Shot("double-click");
+  std::vector<std::string> lines = TraceLines();
+  std::string last;
+  for (const std::string& line : lines) {
+    if (line.rfind("count ", 0) == 0) last = line;
+  }
+  EXPECT_NE(last.find(m_texts.pszCountOneSelected), std::string::npos) << last;
+  CloseResizer(pid);
+}
+
+// J3: Custom size and a file-size limit typed into the settings dialog opened
+// from the main window; the view then shows them, and the preview is under
+// the limit.
+TEST_P(Journey, TypeACustomSizeAndALimitIntoTheSettings) {
+  SeedList(3);
+  pid_t pid = Start("quillmon.bin");
+  ASSERT_FALSE(WaitTrace("started 3").empty());
+  ScreenRect frame = FindFrame();
+  ASSERT_GT(frame.width, 0);
+  size_t mark = TraceMark();
+  ClickIn(frame, kLayout.settingsButton);
+  DialogPlaces dlg = WaitDialog(m_texts.pszSettingsTitle, mark);
+  ASSERT_GT(dlg.client.width, 0);
+  ClickControl(dlg, 1018, 8);  // Custom
+  TypeInto(dlg, 1021, "1000");
+  TypeInto(dlg, 1022, "700");
+  ClickControl(dlg, 1010, 8);  // file size
+  TypeInto(dlg, 1034, "150");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Shot("typed");
+  mark = TraceMark();
+  ClickControl(dlg, 5100);  // OK
+  ASSERT_FALSE(WaitTrace("modal-end", mark).empty());
+
+  std::string text = WaitTrace("settings-text ", mark, 30000, [](const std::string& line) {
+    return line.find("1000") != std::string::npos && line.find("700") != std::string::npos &&
+           line.find("150") != std::string::npos;
+  });
+  EXPECT_FALSE(text.empty()) << "the settings text does not show the typed values";
+  int w = 0, h = 0;
+  long bytes = 0;
+  std::string caption = WaitTrace("preview-caption ", mark, 60000, [&](const std::string& line) {
+    return ParseCaption(line, w, h, bytes);
+  });
+  Shot("settings-shown");
+  ASSERT_FALSE(caption.empty());
+  EXPECT_TRUE(w == 1000 || h == 700) << caption;
+  EXPECT_LE(w, 1000) << caption;
+  EXPECT_LE(h, 700) << caption;
+  EXPECT_LE(bytes, 150 * 1024) << caption;
+  CloseResizer(pid);
+  std::unique_ptr<CResize> saved = LoadResizeSettings(m_prog + "RESIZE.DAT");
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->m_nWidth, 1000);
+  EXPECT_EQ(saved->m_nHeight, 700);
+  EXPECT_EQ(saved->m_nFileSizeKB, 150);
+}
+
+// J4: Save All into a folder made in the folder chooser: every output is
+// there, inside the size and under the limit; the sources are untouched.
+TEST_P(Journey, SaveAllIntoAFolderMadeInTheChooser) {
+  std::vector<std::string> sources = SeedList(4);
+  CResize settings;
+  settings.m_nWidth = 800;
+  settings.m_nHeight = 600;
+  settings.m_nFileSizeKB = 100;
+  ASSERT_TRUE(SaveResizeSettings(m_prog + "RESIZE.DAT", settings));
+  std::vector<std::string> before;
+  for (const std::string& s : sources) before.push_back(ReadWholeFile(s));
+
+  pid_t pid = Start("quillmon.bin");
+  ASSERT_FALSE(WaitTrace("started 4").empty());
+  ScreenRect frame = FindFrame();
+  ASSERT_GT(frame.width, 0);
+  size_t mark = TraceMark();
+  ClickIn(frame, kLayout.saveAll);
+  // The chooser opens in the photos' folder; a typed path that does not
+  // exist yet is made.
+  ASSERT_EQ(WaitTrace("chooser ", mark), std::string("chooser ") + m_texts.pszChooserTitle + " | " +
+                                             m_photos.substr(0, m_photos.size() - 1));
+  Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", m_texts.pszChooserTitle});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Shot("chooser");
+  const std::string out = m_dir / "made in the chooser";
+  Desktop::Key("ctrl+l");
+  Desktop::Type(out);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Desktop::Key("Return");
+  ASSERT_FALSE(WaitTrace("batch-end 4 0", mark, 120000).empty());
+  ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark).empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("completed");
+  Desktop::Key("Return");
+
+  ASSERT_TRUE(fs::is_directory(out));
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const std::string output = out + "/" + fs::path(sources[i]).filename().string();
+    SCOPED_TRACE(output);
+    ASSERT_TRUE(fs::exists(output));
+    auto [w, h] = PictureSize(output);
+    EXPECT_TRUE(w == 800 || h == 600) << w << "x" << h;
+    EXPECT_LE(w, 800);
+    EXPECT_LE(h, 600);
+    EXPECT_LE(fs::file_size(output), 100u * 1024u);
+    EXPECT_EQ(ReadWholeFile(sources[i]), before[i]) << "a source changed";
+  }
+  CloseResizer(pid);
+}
+
+// J5: a long run. A click asks the stop question, which stands above the
+// progress window, readable; No goes on, Yes stops the run.
+class JourneyStop : public Journey {};
+TEST_P(JourneyStop, StopALongRun) {
+  // Every photo three times over, in folders of their own.
+  std::vector<std::string> paths;
+  for (int copy = 0; copy < 3; ++copy) {
+    std::string folder = m_dir.MakeFolder("copy" + std::to_string(copy)) + "/";
+    for (const std::string& photo : PhotoNames()) {
+      std::string to = folder + fs::path(photo).filename().string();
+      fs::copy_file(photo, to);
+      paths.push_back(to);
+    }
+  }
+  ASSERT_TRUE(SaveImgDat(m_prog + "IMG.DAT", paths));
+  CResize settings;
+  settings.m_nWidth = 1600;
+  settings.m_nHeight = 1200;
+  settings.m_nFileSizeKB = 195;
+  ASSERT_TRUE(SaveResizeSettings(m_prog + "RESIZE.DAT", settings));
+  const std::string out = m_dir.MakeFolder("out");
+
+  pid_t pid = Start("quillmon.bin");
+  ASSERT_FALSE(WaitTrace("started " + std::to_string(paths.size()), 0, 120000).empty());
+  ScreenRect frame = FindFrame();
+  ASSERT_GT(frame.width, 0);
+  size_t mark = TraceMark();
+  ClickIn(frame, kLayout.saveAll);
+  ASSERT_FALSE(WaitTrace("chooser ", mark).empty());
+  Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", m_texts.pszChooserTitle});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  FocusNewWindow(m_texts.pszChooserTitle);
+  Desktop::Key("ctrl+l");
+  Desktop::Type(out);
+  Desktop::Key("Return");
+  ASSERT_FALSE(WaitTrace("batch-start", mark).empty());
+
+  // A click on the frame's banner while the run goes on.
+  auto askToStop = [&](const std::string& strShot) {
+    size_t nMark = TraceMark();
+    Desktop::Click(frame.x + 100, frame.y + 20);
+    ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszAbortQuestion, nMark).empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Shot(strShot);
+    // The question is the window of the program that nothing covers, and it
+    // lies above the progress window.
+    unsigned long question = 0;
+    unsigned long progress = 0;
+    for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+      ScreenRect r = Desktop::WindowRect(w);
+      if (r.height < 40 && r.width > 200) progress = w;
+    }
+    for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+      ScreenRect r = Desktop::WindowRect(w);
+      if (w != progress && r.width < 800 && r.height >= 60 && r.height < 600) question = w;
+    }
+    ASSERT_NE(question, 0u) << "no question window";
+    ASSERT_NE(progress, 0u) << "no progress window";
+    if (!m_pDesktop->HasWindowManager()) Desktop::Xdotool({"windowfocus", std::to_string(question)});
+    EXPECT_TRUE(m_pDesktop->IsUncovered(question)) << "the question is covered";
+    std::vector<unsigned long> order = m_pDesktop->StackingOrder();
+    auto q = std::find(order.begin(), order.end(), question);
+    auto p = std::find(order.begin(), order.end(), progress);
+    EXPECT_TRUE(q != order.end() && p != order.end() && q > p) << "the question is below the progress window";
+  };
+  askToStop("question-no");
+  size_t mark2 = TraceMark();
+  Desktop::Key(kNo);
+  ASSERT_FALSE(WaitTrace("modal-end", mark2).empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(WaitTrace("batch-end", mark2, 100).empty()) << "No stopped the run";
+  askToStop("question-yes");
+  Desktop::Key(kYes);
+  std::string end = WaitTrace("batch-end", mark2, 60000);
+  ASSERT_FALSE(end.empty());
+  int nHandled = 0, nFailed = -1;
+  std::istringstream(end.substr(10)) >> nHandled >> nFailed;
+  EXPECT_LT(nHandled, static_cast<int>(paths.size())) << "Yes did not stop the run";
+  EXPECT_EQ(nFailed, 0);
+  ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark2).empty());
+  Desktop::Key("Return");
+  // Only whole outputs, one for each file handled.
+  size_t nOutputs = 0;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    ++nOutputs;
+    EXPECT_GT(PictureSize(entry.path().string()).first, 0) << entry.path();
+  }
+  EXPECT_EQ(nOutputs, static_cast<size_t>(nHandled));
+  CloseResizer(pid);
+}
+
+// J6: Escape in the settings dialog closes only the dialog; Escape with the
+// focus in the list asks the close question, Return quits; the next start
+// restores the list and the settings.
+TEST_P(Journey, EscapeReturnAndTheNextStart) {
+  std::vector<std::string> sources = SeedList(3);
+  CResize settings;
+  settings.m_nWidth = 640;
+  settings.m_nHeight = 480;
+  settings.m_nQuality = 70;
+  ASSERT_TRUE(SaveResizeSettings(m_prog + "RESIZE.DAT", settings));
+  pid_t pid = Start("quillmon.bin");
+  ASSERT_FALSE(WaitTrace("started 3").empty());
+  std::string settingsText = WaitTrace("settings-text ");
+  ASSERT_FALSE(settingsText.empty());
+  ScreenRect frame = FindFrame();
+  ASSERT_GT(frame.width, 0);
+
+  size_t mark = TraceMark();
+  ClickIn(frame, kLayout.settingsButton);
+  ASSERT_GT(WaitDialog(m_texts.pszSettingsTitle, mark).client.width, 0);
+  Desktop::Key("Escape");
+  ASSERT_FALSE(WaitTrace("modal-end " + std::string(m_texts.pszSettingsTitle), mark).empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(WaitTrace("message ", mark, 100).empty()) << "Escape in the dialog reached the view";
+  EXPECT_EQ(WaitForExit(pid, 0), -1);
+
+  // A row click gives the list the focus; Escape there asks to close.
+  Desktop::Click(frame.x + kLayout.list.x + 200, frame.y + kLayout.list.y + 50);
+  mark = TraceMark();
+  Desktop::Key("Escape");
+  ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("close-question");
+  Desktop::Key("Return");
+  EXPECT_EQ(WaitForExit(pid, 30000), 0);
+
+  // The next start shows the same list and settings.
+  fs::remove(m_trace);
+  pid = Start("quillmon.bin");
+  ASSERT_FALSE(WaitTrace("started 3").empty());
+  EXPECT_EQ(WaitTrace("settings-text "), settingsText);
+  Shot("restarted");
+  CloseResizer(pid);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderOpenbox, Journey,
+                         testing::Values(JourneyParam{&kEnglish, true}, JourneyParam{&kJapanese, true}),
+                         ParamName);
+// The stop question stands on top without a window manager too.
+INSTANTIATE_TEST_SUITE_P(Desktops, JourneyStop,
+                         testing::Values(JourneyParam{&kEnglish, true}, JourneyParam{&kJapanese, true},
+                                         JourneyParam{&kEnglish, false}, JourneyParam{&kJapanese, false}),
+                         ParamName);
+
+}  // namespace
