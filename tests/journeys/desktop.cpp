@@ -37,6 +37,8 @@ int InfoNumber(const std::string& info, const std::string& strKey) {
 }
 
 bool IsViewable(unsigned long nWindow) {
+  // (xwininfo without a window waits for a click to pick one.)
+  if (nWindow == 0) return false;
   return RunCommand("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null").find("IsViewable") !=
          std::string::npos;
 }
@@ -175,6 +177,7 @@ std::vector<unsigned long> Desktop::WindowsNamed(const std::string& strTitle) {
 }
 
 ScreenRect Desktop::WindowRect(unsigned long nWindow) {
+  if (nWindow == 0) return ScreenRect();
   // xwininfo's absolute corner is right under a window manager too (xdotool's
   // geometry adds the frame's offset).
   std::string info = RunCommand("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null");
@@ -201,10 +204,15 @@ std::vector<unsigned long> Desktop::StackingOrder() const {
   std::vector<unsigned long> ids;
   std::istringstream in(out);
   std::string line;
+  bool bChildren = false;
   while (std::getline(in, line)) {
+    if (!bChildren) {
+      bChildren = line.find("children:") != std::string::npos;
+      continue;
+    }
     size_t n = line.find("0x");
-    if (n == std::string::npos || line.find("child") != std::string::npos) continue;
-    ids.push_back(std::strtoul(line.c_str() + n, nullptr, 16));
+    unsigned long id = n == std::string::npos ? 0 : std::strtoul(line.c_str() + n, nullptr, 16);
+    if (id != 0) ids.push_back(id);
   }
   std::reverse(ids.begin(), ids.end());
   return ids;

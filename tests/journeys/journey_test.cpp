@@ -355,8 +355,9 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
                     std::to_string(ty - 20), "sleep", "0.3", "mousemove", std::to_string(tx),
                     std::to_string(ty), "sleep", "0.5", "mouseup", "1"});
   EXPECT_GE(WaitForExit(source, 10000), 0);
-  ASSERT_FALSE(WaitTrace("drop-end " + std::to_string(nPhotos), 0, 60000).empty());
+  const bool bDropped = !WaitTrace("drop-end " + std::to_string(nPhotos), 0, 60000).empty();
   Shot("dropped");
+  ASSERT_TRUE(bDropped);
 
   // The scroll bar runs down the list's right edge, its thumb at the top:
   // dragged down past the list's foot, it takes the list to its end.
