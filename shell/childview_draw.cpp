@@ -90,7 +90,13 @@ void CChildView::DrawStatusText(wxDC* pDC) {
   pDC->SetTextBackground(kSurface);
   pDC->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
   pDC->DrawText(count, ptCount);
-  platform::TraceState("count", count.utf8_string());
+  // Traced only when the line reaches the screen: a paint composes the whole
+  // view but shows only the part to be repainted.
+  const wxPoint origin = pDC->GetDeviceOrigin();
+  const wxRect shown(-origin.x, -origin.y, pDC->GetSize().x, pDC->GetSize().y);
+  if (shown.Contains(wxRect(ptCount, pDC->GetTextExtent(count)))) {
+    platform::TraceState("count", count.utf8_string());
+  }
   pDC->DrawText(wxString::FromUTF8(bJa ? "縮小の設定" : "Settings"), Round(0.5125 * W), 19);
   pDC->SetFont(wxNullFont);
 }

@@ -229,6 +229,14 @@ bool Desktop::IsUncovered(unsigned long nWindow) const {
   return true;
 }
 
+long Desktop::PixelAt(int x, int y) {
+  std::string out = RunCommand("import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                               " -depth 8 txt:- 2>/dev/null");
+  size_t n = out.find('#');
+  if (n == std::string::npos || out.size() < n + 7) return -1;
+  return std::strtol(out.substr(n + 1, 6).c_str(), nullptr, 16);
+}
+
 void Desktop::Screenshot(const std::string& strPath) {
   RunCommand("import -window root '" + strPath + "' 2>/dev/null");
 }

@@ -48,6 +48,9 @@ class Desktop {
   // Whether no window above nWindow in the stack covers any part of it.
   bool IsUncovered(unsigned long nWindow) const;
 
+  // The colour 0xRRGGBB of one pixel of the screen, or -1.
+  static long PixelAt(int x, int y);
+
   // Saves the whole screen as a PNG.
   static void Screenshot(const std::string& strPath);
 

@@ -3,14 +3,15 @@
 // real key presses and clicks from a second process; what the windows show
 // is read from the program's trace (SNAPFIT_TRACE), its windows' places and
 // stacking from the X server, its results from the files it writes. Each
-// step leaves a screenshot in the test's output folder; a journey that fails
-// keeps them.
+// step leaves a screenshot and the trace in the test's output folder; a
+// journey that fails keeps them (any journey, with SNAPFIT_KEEP_SHOTS set).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -125,7 +126,8 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     // Whatever the resizer started (the viewer) goes with the desktop.
     RunCommand("pkill -KILL -f '^" + m_prog + "' 2>/dev/null");
     m_pDesktop.reset();
-    if (!HasFailure()) fs::remove_all(m_shots);
+    fs::copy_file(m_trace, m_shots + "/trace.txt", fs::copy_options::overwrite_existing);
+    if (!HasFailure() && std::getenv("SNAPFIT_KEEP_SHOTS") == nullptr) fs::remove_all(m_shots);
   }
 
   std::vector<std::string> Env(bool bOnline, const std::string& strWebHost = "127.0.0.1:9") const {
@@ -359,6 +361,15 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
   Shot("dropped");
   ASSERT_TRUE(bDropped);
 
+  // The scroll bar is there to be seen, not only while the pointer is over
+  // the list: with the pointer away, the list's right edge is not the rows'
+  // colour.
+  Desktop::Xdotool({"mousemove", std::to_string(frame.x + 600), std::to_string(frame.y + 500)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const long nEdge = Desktop::PixelAt(frame.x + kLayout.list.Right() - 5, frame.y + kLayout.list.y + 300);
+  EXPECT_NE(nEdge, 0xE5EAEE) << "no scroll bar to be seen";
+  EXPECT_NE(nEdge, -1);
+
   // The scroll bar runs down the list's right edge, its thumb at the top:
   // dragged down past the list's foot, it takes the list to its end.
   const int sx = frame.x + kLayout.list.Right() - 6;
@@ -380,8 +391,10 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
   mark = TraceMark();
   const int rx = frame.x + kLayout.list.x + 200;
   const int ry = frame.y + kLayout.list.y + 50;
+  // (The presses are as far apart as a double click allows, so the view
+  // hears of the first before the second arrives.)
   Desktop::Xdotool({"mousemove", std::to_string(rx), std::to_string(ry), "sleep", "0.2", "click",
-                    "--repeat", "2", "--delay", "80", "1"});
+                    "--repeat", "2", "--delay", "250", "1"});
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   Shot("double-click");
   std::vector<std::string> lines = TraceLines();
