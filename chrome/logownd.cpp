@@ -47,7 +47,7 @@ CLogoWnd::CLogoWnd(wxWindow* pOwner, const std::string& strVersionLine)
 void CLogoWnd::DockToView(wxWindow* pView) {
   if (pView == nullptr) return;
   wxPoint origin = ScreenOriginOf(pView);
-  SetSize(origin.x - DOCK_OFFSET, origin.y - DOCK_OFFSET, WIDTH, HEIGHT);
+  SetSize(origin.x - DOCK_OFFSET, origin.y - DOCK_OFFSET, WIDTH, HEIGHT, wxSIZE_ALLOW_MINUS_ONE);
 }
 
 void CLogoWnd::OnPaint(wxPaintEvent&) {
@@ -91,7 +91,8 @@ void CLogoWnd::DragOwner() {
   RunDragLoop(this, true, [&](const wxPoint& now) {
     SetCursor(hand);
     wxRect rc = pOwner->GetRect();
-    pOwner->SetSize(rc.x + now.x - last.x, rc.y + now.y - last.y, rc.width, rc.height);
+    pOwner->SetSize(rc.x + now.x - last.x, rc.y + now.y - last.y, rc.width, rc.height,
+                    wxSIZE_ALLOW_MINUS_ONE);
     last = now;
   });
 }

@@ -42,7 +42,7 @@ ToggleGroup ToggleGroupFromValue(int nValue) {
   ToggleGroup g;
   g.bOn = nValue != 0;
   g.bFirst = nValue == 1;
-  g.bSecond = nValue == 2;
+  g.bSecond = nValue != 0 && nValue != 1;
   return g;
 }
 

@@ -46,8 +46,9 @@ struct ToggleGroup {
   bool bSecond = false;
 };
 
-// The group's marks for a stored value: 0 leaves all unchecked, 1 and 2 check
-// the box and that radio, any other value checks only the box.
+// The group's marks for a stored value, as the resize reads it: 0 leaves all
+// unchecked, 1 checks the box and the first radio, any other value the box
+// and the second (the resize outscribes or turns counter-clockwise for it).
 ToggleGroup ToggleGroupFromValue(int nValue);
 
 // The value after a click in the group; turning the box on with no radio

@@ -101,7 +101,7 @@ void CChildView::TrackBorderDrag(int nZone) {
   RunDragLoop(this, false, [&](const wxPoint& pt) {
     SetBorderCursor(this, nZone);
     BorderRect rc = BorderDragRect(rcStart, nZone, pt.x - ptStart.x, pt.y - ptStart.y);
-    pFrame->SetSize(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    pFrame->SetSize(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, wxSIZE_ALLOW_MINUS_ONE);
   });
   Refresh();
 }
@@ -112,8 +112,9 @@ void CChildView::TrackMoveDrag() {
   const wxRect rcStart = pFrame->GetRect();
   // Only mouse events are taken; keys and the rest wait for the loop.
   RunDragLoop(this, true, [&](const wxPoint& pt) {
+    // (A place of exactly -1 is a place: wxSIZE_ALLOW_MINUS_ONE.)
     pFrame->SetSize(rcStart.x + pt.x - ptStart.x, rcStart.y + pt.y - ptStart.y, rcStart.width,
-                    rcStart.height);
+                    rcStart.height, wxSIZE_ALLOW_MINUS_ONE);
   });
 }
 

@@ -4,6 +4,10 @@
 
 namespace {
 
+// The hidden radios of the aspect and rotation groups.
+constexpr int IDC_ASPECT_NONE = 1044;
+constexpr int IDC_ROTATION_NONE = 1045;
+
 // Templates 130 and 1503: 171 x 209 dialog units.
 const DlgItem kFurtherTemplate[] = {
     {1, DI_DEFBUTTON, "閉じる", "Close", 61, 188, 50, 14},
@@ -11,6 +15,9 @@ const DlgItem kFurtherTemplate[] = {
     {1023, DI_CHECK, "画像の縦横比を維持する", "Retain aspect ratio", 18, 19, 115, 8},
     {1024, DI_RADIO_GROUP, "内接", "Inscribe", 18, 31, 40, 8, -1, 62},
     {1027, DI_RADIO, "外接", "Outscribe", 18, 43, 40, 8, -1, 65},
+    // A hidden third radio of each group carries the mark while the group is
+    // off, since a toolkit radio group always has one.
+    {IDC_ASPECT_NONE, DI_RADIO, "", "", 0, 0, 1, 1},
     {-1, DI_GROUPBOX, "補間方法", "Interpolation Mode", 7, 63, 157, 62},
     {1026, DI_RADIO_GROUP, "バイキュービック", "Bi-qubic", 18, 75, 130, 8},
     {1028, DI_RADIO, "バイリニア", "Bi-linear", 18, 87, 130, 8},
@@ -20,6 +27,7 @@ const DlgItem kFurtherTemplate[] = {
     {1031, DI_CHECK, "自動的に画像を回転する", "Auto Rotation", 18, 142, 115, 8},
     {1032, DI_RADIO_GROUP, "時計回り", "Clickwise", 18, 154, 77, 8},
     {1033, DI_RADIO, "反時計回り", "Counter clickwise", 18, 166, 77, 8},
+    {IDC_ROTATION_NONE, DI_RADIO, "", "", 0, 0, 1, 1},
 };
 
 const int kInterpRadios[] = {CFurtherSettingsDlg::IDC_BICUBIC, CFurtherSettingsDlg::IDC_BILINEAR,
@@ -34,6 +42,9 @@ CFurtherSettingsDlg::CFurtherSettingsDlg(int nTemplate, wxWindow* pParent)
   SetDlgTemplateFont(this, 171, 209);
   CreateDlgItems(this, kFurtherTemplate, sizeof kFurtherTemplate / sizeof kFurtherTemplate[0],
                  nTemplate == 130);
+  for (int id : {IDC_ASPECT_NONE, IDC_ROTATION_NONE}) {
+    if (wxWindow* pWnd = FindWindow(id)) pWnd->Hide();
+  }
   Centre();
   // Escape and the window's close box act as "Close".
   SetEscapeId(wxID_OK);
@@ -52,12 +63,13 @@ CFurtherSettingsDlg::CFurtherSettingsDlg(int nTemplate, wxWindow* pParent)
 void CFurtherSettingsDlg::InitToggleGroup(int nCheckId, int nFirstId, int nSecondId, int nValue) {
   ToggleGroup group = ToggleGroupFromValue(nValue);
   CheckDlgButton(this, nCheckId, group.bOn);
-  // A radio group always has one mark here; with neither value marked the
-  // first keeps it, which is also the one turning the box on would choose.
+  // With neither direction marked, the group's hidden radio takes the mark.
   if (group.bSecond) {
     CheckDlgButton(this, nSecondId, true);
-  } else {
+  } else if (group.bFirst) {
     CheckDlgButton(this, nFirstId, true);
+  } else {
+    CheckDlgButton(this, nFirstId == IDC_INSCRIBE ? IDC_ASPECT_NONE : IDC_ROTATION_NONE, true);
   }
   EnableDlgItem(this, nFirstId, group.bOn);
   EnableDlgItem(this, nSecondId, group.bOn);

@@ -35,8 +35,10 @@ CMainFrame::CMainFrame(const CAppInfo& info)
               wxBORDER_NONE | wxFRAME_SHAPED | wxMINIMIZE_BOX | wxSYSTEM_MENU | wxCLIP_CHILDREN) {
   SetMinSize(wxSize(MIN_FRAME_WIDTH, MIN_FRAME_HEIGHT));
   wxRect screen = wxDisplay(0u).GetGeometry();
+  // wxSIZE_ALLOW_MINUS_ONE: a place of exactly -1 is a place, not "keep the
+  // current one" (a screen 2 pixels narrower than the frame gives -1).
   SetSize(CentreOffset(screen.width, START_WIDTH), CentreOffset(screen.height, START_HEIGHT),
-          START_WIDTH, START_HEIGHT);
+          START_WIDTH, START_HEIGHT, wxSIZE_ALLOW_MINUS_ONE);
   // Fully transparent until the start-up animation fades it in (before it
   // is shown, or the display ignores it).
   SetWindowOpacity(0, this);
@@ -54,7 +56,7 @@ CMainFrame::CMainFrame(const CAppInfo& info)
                                                     info.dwVersionLS));
   m_pLogoWnd->SetSize(CentreOffset(screen.width, CLogoWnd::WIDTH),
                       CentreOffset(screen.height, CLogoWnd::HEIGHT), CLogoWnd::WIDTH,
-                      CLogoWnd::HEIGHT);
+                      CLogoWnd::HEIGHT, wxSIZE_ALLOW_MINUS_ONE);
   SetWindowOpacity(0, m_pLogoWnd);
   m_pLogoWnd->Show();
   m_pLogoWnd->Update();

@@ -39,7 +39,7 @@ void CMainFrame::RunStartupAnimation() {
   for (int k = 0; k < STARTUP_GLIDE_PASSES; ++k) {
     SetWindowOpacity(GlideFrameOpacity(k), this);
     SetWindowOpacity(GlideLogoOpacity(k), m_pLogoWnd);
-    m_pLogoWnd->SetSize(x, y, rcLogo.width, rcLogo.height);
+    m_pLogoWnd->SetSize(x, y, rcLogo.width, rcLogo.height, wxSIZE_ALLOW_MINUS_ONE);
     PumpPaintMessages();
     wxMilliSleep(10);
     x += dx;

@@ -5,9 +5,12 @@
 #include <csignal>
 
 #include "childview.h"
+#include "eventqueue.h"
 #include "mainframe.h"
 #include "pathfuncs.h"
+#include "pictures.h"
 #include "quillmonstrings.h"
+#include "resbitmap.h"
 #include "sysinfo.h"
 
 bool CQuillmonApp::OnInit() {
@@ -38,6 +41,12 @@ bool CQuillmonApp::OnInit() {
                         [this](wxTimerEvent&) { CallAfter(&CQuillmonApp::Terminate); });
   SetSignalHandler(SIGTERM, &CQuillmonApp::OnTerminateSignal);
   SetSignalHandler(SIGINT, &CQuillmonApp::OnTerminateSignal);
+
+  // The pointing hand of the view's buttons also shows on the buttons of
+  // every dialog and message box.
+  // (The platform keeps its own reference to the cursor.)
+  const wxCursor hand = LoadResourceCursor(quillmon::IDC_POINTING_HAND);
+  if (hand.IsOk()) platform::SetButtonHoverCursor(hand.GetCursor());
 
   // The view starts Joinly once per profile and records it there.
   CChildView::SetProfile(&m_profile.m_Profile);

@@ -188,10 +188,15 @@ void CImgThumbListBox::OnLeftDown(wxMouseEvent& event) {
 }
 
 void CImgThumbListBox::OnLeftDClick(wxMouseEvent& event) {
-  // The second press of a double click is a click like the first: it toggles
-  // the row once more, and the view hears of it (its count line and preview
-  // follow the new state).
-  OnLeftDown(event);
+  // The second press of a double click toggles the row once more. The view
+  // heard of the first press only (its preview follows that one), but its
+  // count line shows the selection as it now is.
+  int nRow = RowFromPoint(event.GetPosition());
+  if (nRow < 0) return;
+  ToggleRow(nRow);
+  if (auto* pView = dynamic_cast<CChildView*>(GetParent())) {
+    pView->CallAfter([pView] { pView->DrawStatusText(); });
+  }
 }
 
 wxCoord CImgThumbListBox::OnMeasureItem(size_t) const { return THUMB_ROW_HEIGHT; }

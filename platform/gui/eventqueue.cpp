@@ -224,6 +224,41 @@ void ShowClassicScrollBars(void* pGtkWidget) {
   }
 }
 
+namespace {
+
+GdkCursor* g_pButtonCursor = nullptr;
+
+gboolean OnButtonCrossing(GtkWidget* widget, GdkEventCrossing* event, gpointer) {
+  // The button draws on its parent's window; the cursor is set there while
+  // the pointer is inside the button and taken back when it leaves.
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window != nullptr) {
+    gdk_window_set_cursor(window, event->type == GDK_ENTER_NOTIFY ? g_pButtonCursor : nullptr);
+  }
+  return FALSE;
+}
+
+gboolean OnWidgetRealized(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
+  GObject* object = static_cast<GObject*>(g_value_get_object(&params[0]));
+  if (object != nullptr && GTK_IS_BUTTON(object) && g_object_get_data(object, "snapfit-cursor") == nullptr) {
+    g_object_set_data(object, "snapfit-cursor", GINT_TO_POINTER(1));
+    g_signal_connect(object, "enter-notify-event", G_CALLBACK(OnButtonCrossing), nullptr);
+    g_signal_connect(object, "leave-notify-event", G_CALLBACK(OnButtonCrossing), nullptr);
+  }
+  return TRUE;  // stay installed
+}
+
+}  // namespace
+
+void SetButtonHoverCursor(void* pGdkCursor) {
+  if (g_pButtonCursor != nullptr || pGdkCursor == nullptr) return;
+  g_pButtonCursor = GDK_CURSOR(g_object_ref(pGdkCursor));
+  // Every widget's realize passes here; buttons made before this call
+  // (none: it runs at start-up) would keep the default cursor.
+  g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, OnWidgetRealized, nullptr,
+                             nullptr);
+}
+
 void SetChooserNote(void* pGtkWidget, const char* pszUtf8) {
   auto* widget = static_cast<GtkWidget*>(pGtkWidget);
   if (widget == nullptr || !GTK_IS_FILE_CHOOSER(widget) || pszUtf8 == nullptr) return;

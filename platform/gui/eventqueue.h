@@ -50,6 +50,11 @@ void CloseNativeDialog(void* pGtkWidget);
 // for a widget that is no scrolled window.
 void ShowClassicScrollBars(void* pGtkWidget);
 
+// From now on every push button of the program (dialogs, message boxes, the
+// folder chooser) shows this cursor (a GdkCursor) while the pointer is over
+// it. The first call decides; later calls do nothing.
+void SetButtonHoverCursor(void* pGdkCursor);
+
 // Shows pszUtf8 as a note inside a file chooser dialog (its extra widget),
 // line breaks kept. Nothing happens for a widget that is no file chooser.
 void SetChooserNote(void* pGtkWidget, const char* pszUtf8);

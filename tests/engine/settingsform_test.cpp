@@ -69,8 +69,10 @@ TEST(ToggleGroup, OffOnKeepsTheMarkedRadio) {
   EXPECT_EQ(ToggleGroupValue(off), 1);
   EXPECT_TRUE(off.bFirst);
 
+  // A stored value outside the listed ones shows what the resize does with
+  // it: outscribe, counter-clockwise.
   ToggleGroup odd = ToggleGroupFromValue(7);
-  EXPECT_TRUE(odd.bOn && !odd.bFirst && !odd.bSecond);
+  EXPECT_TRUE(odd.bOn && !odd.bFirst && odd.bSecond);
 }
 
 TEST(Navigator, FrameFollowsThePanAndStaysInsideThePicture) {

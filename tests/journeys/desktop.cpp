@@ -1,5 +1,7 @@
 #include "desktop.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -36,7 +38,7 @@ int InfoNumber(const std::string& info, const std::string& strKey) {
   return n == std::string::npos ? 0 : std::atoi(info.c_str() + n + strKey.size());
 }
 
-bool IsViewable(unsigned long nWindow) {
+bool IsShownOnScreen(unsigned long nWindow) {
   // (xwininfo without a window waits for a click to pick one.)
   if (nWindow == 0) return false;
   return RunCommand("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null").find("IsViewable") !=
@@ -94,7 +96,7 @@ int WaitForExit(pid_t pid, int nTimeoutMs) {
   }
 }
 
-Desktop::Desktop(bool bWindowManager) {
+Desktop::Desktop(bool bWindowManager, int nScreenWidth, int nScreenHeight) {
   // The server picks a free display and writes its number into the pipe.
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -103,7 +105,8 @@ Desktop::Desktop(bool bWindowManager) {
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24",
+  const std::string screen = std::to_string(nScreenWidth) + "x" + std::to_string(nScreenHeight) + "x24";
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
                                    "-nolisten", "tcp", "-noreset"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -224,9 +227,21 @@ bool Desktop::IsUncovered(unsigned long nWindow) const {
   if (it == order.end()) return false;
   ScreenRect r = WindowRect(nWindow);
   for (++it; it != order.end(); ++it) {
-    if (IsViewable(*it) && Overlap(r, WindowRect(*it))) return false;
+    if (IsShownOnScreen(*it) && Overlap(r, WindowRect(*it))) return false;
   }
   return true;
+}
+
+std::pair<int, int> Desktop::CursorHotSpot() {
+  std::pair<int, int> hot{-1, -1};
+  Display* pDisplay = XOpenDisplay(nullptr);
+  if (pDisplay == nullptr) return hot;
+  if (XFixesCursorImage* pImage = XFixesGetCursorImage(pDisplay)) {
+    hot = {pImage->xhot, pImage->yhot};
+    XFree(pImage);
+  }
+  XCloseDisplay(pDisplay);
+  return hot;
 }
 
 long Desktop::PixelAt(int x, int y) {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ScreenRect {
@@ -18,7 +19,7 @@ class Desktop {
  public:
   // Starts the X server (and openbox when bWindowManager) and points DISPLAY
   // of this process, and so of every program it starts, at it.
-  explicit Desktop(bool bWindowManager);
+  explicit Desktop(bool bWindowManager, int nScreenWidth = 1280, int nScreenHeight = 1024);
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
@@ -47,6 +48,9 @@ class Desktop {
   std::vector<unsigned long> StackingOrder() const;
   // Whether no window above nWindow in the stack covers any part of it.
   bool IsUncovered(unsigned long nWindow) const;
+
+  // The hot spot of the cursor the pointer shows now; (-1, -1) when unknown.
+  static std::pair<int, int> CursorHotSpot();
 
   // The colour 0xRRGGBB of one pixel of the screen, or -1.
   static long PixelAt(int x, int y);

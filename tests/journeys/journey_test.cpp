@@ -126,7 +126,8 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     // Whatever the resizer started (the viewer) goes with the desktop.
     RunCommand("pkill -KILL -f '^" + m_prog + "' 2>/dev/null");
     m_pDesktop.reset();
-    fs::copy_file(m_trace, m_shots + "/trace.txt", fs::copy_options::overwrite_existing);
+    std::error_code ec;
+    fs::copy_file(m_trace, m_shots + "/trace.txt", fs::copy_options::overwrite_existing, ec);
     if (!HasFailure() && std::getenv("SNAPFIT_KEEP_SHOTS") == nullptr) fs::remove_all(m_shots);
   }
 
@@ -628,6 +629,18 @@ TEST_P(Journey, EscapeReturnAndTheNextStart) {
   Desktop::Key("Escape");
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The pointing hand of the view's buttons (hot spot 6, 0) shows on the
+  // question's buttons too, and only there.
+  for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+    ScreenRect r = Desktop::WindowRect(w);
+    if (r.width >= 800 || r.height < 60 || r.height > 300) continue;
+    Desktop::Xdotool({"mousemove", std::to_string(r.x + r.width - 30), std::to_string(r.y + r.height - 20)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Desktop::CursorHotSpot(), std::make_pair(6, 0)) << "no pointing hand on the button";
+    Desktop::Xdotool({"mousemove", std::to_string(r.x + r.width / 2), std::to_string(r.y + 15)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(Desktop::CursorHotSpot(), std::make_pair(6, 0)) << "the pointing hand stayed";
+  }
   Shot("close-question");
   Desktop::Key("Return");
   EXPECT_EQ(WaitForExit(pid, 30000), 0);
@@ -638,6 +651,23 @@ TEST_P(Journey, EscapeReturnAndTheNextStart) {
   ASSERT_FALSE(WaitTrace("started 3").empty());
   EXPECT_EQ(WaitTrace("settings-text "), settingsText);
   Shot("restarted");
+  CloseResizer(pid);
+}
+
+// A screen 2 pixels narrower and taller than the frame: it starts at
+// (-1, -1), partly off the screen, as centring gives.
+TEST_P(JourneyStop, FrameStartsAtMinusOneOnAScreenTooSmall) {
+  // Where the program puts it, not where a window manager would move it.
+  if (GetParam().bWindowManager || GetParam().pTexts != &kEnglish) GTEST_SKIP() << "once, bare";
+  m_pDesktop.reset();
+  m_pDesktop = std::make_unique<Desktop>(GetParam().bWindowManager, 798, 598);
+  ASSERT_TRUE(m_pDesktop->IsReady());
+  pid_t pid = Start("quillmon.bin");
+  ASSERT_FALSE(WaitTrace("started 0").empty());
+  ScreenRect frame = FindFrame();
+  ASSERT_GT(frame.width, 0);
+  EXPECT_EQ(frame.x, -1);
+  EXPECT_EQ(frame.y, -1);
   CloseResizer(pid);
 }
 

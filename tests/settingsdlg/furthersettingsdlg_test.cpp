@@ -108,6 +108,38 @@ TEST_F(SubDialogTest, FurtherSettingsToggleGroupsRememberTheirMarks) {
   EXPECT_EQ(nRotation, 2);
 }
 
+// The marks show what the resize does with the stored values: a value
+// outside the listed ones outscribes and turns counter-clockwise; a group
+// that is off shows no direction at all.
+TEST_F(SubDialogTest, FurtherSettingsShowWhatTheResizeDoes) {
+  struct Case {
+    int nValue;
+    bool bOn, bFirst, bSecond;
+  } cases[] = {{0, false, false, false}, {1, true, true, false}, {2, true, false, true}, {3, true, false, true},
+               {255, true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nValue);
+    int nAspect = c.nValue, nInterp = 0, nRotation = c.nValue;
+    CFurtherSettingsDlg dlg(1503, m_pParent);
+    dlg.m_pAspectMode = &nAspect;
+    dlg.m_pInterpolation = &nInterp;
+    dlg.m_pRotation = &nRotation;
+    RunModal(dlg, [&] {
+      for (int nCheck : {1023, 1031}) {
+        const int nFirst = nCheck == 1023 ? 1024 : 1032;
+        const int nSecond = nCheck == 1023 ? 1027 : 1033;
+        EXPECT_EQ(IsDlgButtonChecked(&dlg, nCheck), c.bOn) << nCheck;
+        EXPECT_EQ(IsDlgButtonChecked(&dlg, nFirst), c.bFirst) << nFirst;
+        EXPECT_EQ(IsDlgButtonChecked(&dlg, nSecond), c.bSecond) << nSecond;
+      }
+      PressKey("Escape");
+    });
+    // Looking changes nothing.
+    EXPECT_EQ(nAspect, c.nValue);
+    EXPECT_EQ(nRotation, c.nValue);
+  }
+}
+
 TEST_F(SubDialogTest, FurtherSettingsInJapaneseCloseWithTheButton) {
   int nAspect = 0, nInterp = 0, nRotation = 1;
   CFurtherSettingsDlg dlg(130, m_pParent);

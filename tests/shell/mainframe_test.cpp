@@ -138,6 +138,14 @@ TEST_F(MainFrameTest, MoveDragFollowsTheMouseAndTheLogoFollows) {
   }));
 }
 
+TEST_F(MainFrameTest, MoveDragToMinusOneGoesThere) {
+  // -1 is a place like any other (the toolkit reads it as "keep" unless told).
+  wxRect rc = m_pFrame->GetRect();
+  Drag(rc.x + 500, rc.y + 400, -1 - rc.x, -1 - rc.y);
+  EXPECT_TRUE(RunEventsUntil([&] { return m_pFrame->GetPosition() == wxPoint(-1, -1); }))
+      << m_pFrame->GetPosition().x << "," << m_pFrame->GetPosition().y;
+}
+
 TEST_F(MainFrameTest, RightEdgeDragStopsAtTheMinimumAndGrowsAgain) {
   wxRect rc = m_pFrame->GetRect();
   Drag(rc.GetRight() - 2, rc.y + 300, -200, 0);
