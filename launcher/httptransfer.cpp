@@ -1,6 +1,7 @@
 #include "httptransfer.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,15 @@ struct Exchange {
   std::string strHeaders;  // header lines of the latest response, CR LF kept
 };
 
+// A large body block is backed by huge pages where the system allows it:
+// filling tens of megabytes page by page costs more than the copy itself.
+void AdviseHugePages(unsigned char* p, size_t cb) {
+  constexpr uintptr_t kHuge = 2u << 20;
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(p) + cb) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 size_t OnBody(char* pData, size_t size, size_t count, void* pUser) {
   auto* ex = static_cast<Exchange*>(pUser);
   size_t n = size * count;
@@ -52,8 +62,11 @@ size_t OnBody(char* pData, size_t size, size_t count, void* pUser) {
         announced > 0 && static_cast<uint64_t>(announced) <= ex->cbMax)
       want = std::max(want, static_cast<size_t>(announced));
     body.reserve(want);
+    AdviseHugePages(body.data(), body.capacity());
   }
-  body.insert(body.end(), pData, pData + n);
+  // Same element type on both sides, so the bytes go over as one block copy.
+  const auto* pBytes = reinterpret_cast<const unsigned char*>(pData);
+  body.insert(body.end(), pBytes, pBytes + n);
   return n;
 }
 
