@@ -18,7 +18,7 @@ packages=(
   xdg-utils
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
-  imagemagick graphicsmagick libvips-tools python3 openssl
+  imagemagick graphicsmagick libvips-tools python3 openssl curl
   # cjpeg and jpegtran: arithmetic-coded and restart-marker fuzz seeds
   libjpeg-turbo-progs time
   # clang for the fuzzers (libFuzzer and the sanitizer runtimes)
