@@ -1,7 +1,10 @@
 #include "httptransfer.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -20,13 +23,25 @@ struct CurlUrlDeleter {
   void operator()(CURLU* p) const { curl_url_cleanup(p); }
 };
 
+using Clock = std::chrono::steady_clock;
+
 // What one request gathers while it runs.
 struct Exchange {
+  CURL* pCurl = nullptr;
   std::vector<unsigned char>* pBody = nullptr;
   size_t cbMax = 0;
   bool bOverflow = false;
   std::string strHeaders;  // header lines of the latest response, CR LF kept
 };
+
+// A large body block is backed by huge pages where the system allows it:
+// filling tens of megabytes page by page costs more than the copy itself.
+void AdviseHugePages(unsigned char* p, size_t cb) {
+  constexpr uintptr_t kHuge = 2u << 20;
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(p) + cb) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 size_t OnBody(char* pData, size_t size, size_t count, void* pUser) {
   auto* ex = static_cast<Exchange*>(pUser);
@@ -38,10 +53,20 @@ size_t OnBody(char* pData, size_t size, size_t count, void* pUser) {
   }
   size_t need = body.size() + n;
   if (need > body.capacity()) {
-    size_t steps = (need + HTTP_BODY_STEP - 1) / HTTP_BODY_STEP;
-    body.reserve(steps * HTTP_BODY_STEP);
+    // Sized once from the announced length when it is within the cap, else
+    // doubled (never past the cap): growing in fixed steps would copy a body
+    // of n bytes about n / 64 KB times.
+    size_t want = std::max(need, std::min(ex->cbMax, std::max(2 * body.capacity(), HTTP_BODY_STEP)));
+    curl_off_t announced = -1;
+    if (body.empty() && curl_easy_getinfo(ex->pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0 && static_cast<uint64_t>(announced) <= ex->cbMax)
+      want = std::max(want, static_cast<size_t>(announced));
+    body.reserve(want);
+    AdviseHugePages(body.data(), body.capacity());
   }
-  body.insert(body.end(), pData, pData + n);
+  // Same element type on both sides, so the bytes go over as one block copy.
+  const auto* pBytes = reinterpret_cast<const unsigned char*>(pData);
+  body.insert(body.end(), pBytes, pBytes + n);
   return n;
 }
 
@@ -94,9 +119,11 @@ bool Transfer(const std::string& strUrl, std::vector<unsigned char>& body,
   std::string scheme;
   if (!ParseUrl(strUrl, scheme) || (scheme != "http" && scheme != "https")) return false;
 
-  // Each line is sent as given, replacing libcurl's own line of that name.
+  // Each line is sent as given, replacing libcurl's own line of that name;
+  // the empty "Content-Type:" removes the form type libcurl would add to a
+  // POST, which has no body here.
   std::unique_ptr<curl_slist, CurlSlistDeleter> headers;
-  for (const char* line : {"Accept: */*", "User-Agent: Brindlecove Uploader"}) {
+  for (const char* line : {"Accept: */*", "User-Agent: Brindlecove Uploader", "Content-Type:"}) {
     curl_slist* grown = curl_slist_append(headers.get(), line);
     if (!grown) return false;
     headers.release();
@@ -112,6 +139,7 @@ bool Transfer(const std::string& strUrl, std::vector<unsigned char>& body,
   std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
   if (!curl) return false;
   CURL* h = curl.get();
+  ex.pCurl = h;
 
   curl_easy_setopt(h, CURLOPT_URL, strUrl.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -131,16 +159,27 @@ bool Transfer(const std::string& strUrl, std::vector<unsigned char>& body,
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, options.nConnectTimeout);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.nLowSpeedTime);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, options.nLowSpeedBytes);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, options.nTotalTimeout);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
+  if (!options.strCaFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options.strCaFile.c_str());
+
+  // One deadline for all requests of the transfer (redirects, the retry with
+  // credentials, the manual step); the time the credential dialog is open
+  // does not count against it.
+  const bool bDeadline = options.nTotalTimeout > 0;
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.nTotalTimeout);
 
   long status = 0;
   // One request: the body of the previous one is dropped, as only the last
   // response's body is the result.
   auto perform = [&](bool bTooManyRedirectsIsAnswer) {
+    if (bDeadline) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+    }
     body.clear();
     ex.strHeaders.clear();
     CURLcode rc = curl_easy_perform(h);
@@ -155,22 +194,26 @@ bool Transfer(const std::string& strUrl, std::vector<unsigned char>& body,
   if (!perform(true)) return false;
 
   if (status == 401) {
-    // Credentials go out in the clear only under TLS: over plain http only
-    // the methods that never send the password itself are allowed, and the
-    // user is not asked at all when the host offers none of them.
+    // Credentials leave the machine only under TLS. Over plain http every
+    // scheme gives the password away to anyone on the path (Basic in the
+    // clear, NTLM to offline cracking, Digest to offline guessing), so
+    // there the 401 is a failed transfer and the user is not asked.
     long avail = 0;
     curl_easy_getinfo(h, CURLINFO_HTTPAUTH_AVAIL, &avail);
     char* effective = nullptr;
     curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
     std::string current = effective ? effective : strUrl;
     std::string currentScheme;
-    ParseUrl(current, currentScheme);
-    unsigned long allowed = currentScheme == "https" ? CURLAUTH_ANY : CURLAUTH_ANYSAFE;
-    if ((static_cast<unsigned long>(avail) & allowed) == 0 || !options.promptCredentials) return false;
+    if (!ParseUrl(current, currentScheme) || currentScheme != "https" || avail == 0 ||
+        !options.promptCredentials)
+      return false;
     std::string user, password;
-    if (!options.promptCredentials(current, user, password)) return false;
+    Clock::time_point asked = Clock::now();
+    bool given = options.promptCredentials(current, user, password);
+    deadline += Clock::now() - asked;
+    if (!given) return false;
     curl_easy_setopt(h, CURLOPT_URL, current.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPAUTH, allowed);
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
     bool sent = perform(true);

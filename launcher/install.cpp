@@ -87,17 +87,52 @@ void SyncFolder(const std::string& strFolder) {
   }
 }
 
+// Removes the folder strName inside the open folder fdParent and the
+// entries directly in it, without following a symbolic link anywhere: a
+// name that is not a plain folder of this user is left alone, and a link
+// inside is removed as a link.
+void RemoveFolderNoFollow(int fdParent, const char* strName) {
+  int fd = openat(fdParent, strName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
+    close(fd);
+    return;
+  }
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  }
+  // unlinkat never follows a link; a folder inside is not the installer's and
+  // makes the removal below fail, which leaves it for the user.
+  for (const std::string& n : names) unlinkat(dirfd(d), n.c_str(), 0);
+  closedir(d);
+  unlinkat(fdParent, strName, AT_REMOVEDIR);
+}
+
 // Staging folders an interrupted run left behind (only one installer runs
 // at a time: the launcher holds its lock meanwhile).
 void RemoveStaleStaging(const std::string& strProgramFolder) {
+  int fd = open(strProgramFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
   std::vector<std::string> stale;
-  if (DIR* d = opendir(strProgramFolder.c_str())) {
+  int fdList = dup(fd);
+  DIR* d = fdList >= 0 ? fdopendir(fdList) : nullptr;
+  if (d) {
     while (dirent* e = readdir(d)) {
       if (std::strncmp(e->d_name, kStagingPrefix, std::strlen(kStagingPrefix)) == 0) stale.push_back(e->d_name);
     }
     closedir(d);
+  } else if (fdList >= 0) {
+    close(fdList);
   }
-  for (const std::string& n : stale) RemoveStaging(strProgramFolder + n + "/");
+  for (const std::string& n : stale) RemoveFolderNoFollow(fd, n.c_str());
+  close(fd);
 }
 
 uint64_t Version64(uint32_t ms, uint32_t ls) { return static_cast<uint64_t>(ms) << 32 | ls; }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "install.h"
@@ -136,12 +137,21 @@ void DownloadAndInstall(const CKickerConfig& config, IKickerUi& ui) {
   // reaches the disk. The installer checks the file again itself.
   CPackageInfo info;
   if (!VerifyPackage(body.data(), body.size(), config.publisher, info)) return;
-  std::string packagePath = config.strTempFolder + PACKAGE_FILE_NAME;
-  if (!WriteFileFromBuffer(packagePath, body.size(), body.data())) return;
-  std::string installer = config.strProgramFolder + INSTALLER_PROGRAM;
-  RunAndWait({installer, "/fv", packagePath}, ui);
-  RunAndWait({installer, "/i", packagePath, "/norestart"}, ui);
-  unlink(packagePath.c_str());
+  // A private folder of our own (mkdtemp, 0700) in the temporary folder: a
+  // fixed name there could be taken first by any other user.
+  std::string tmpl = config.strTempFolder + PACKAGE_FOLDER_PREFIX + "XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) return;
+  std::string folder = std::string(buf.data()) + "/";
+  std::string packagePath = folder + PACKAGE_FILE_NAME;
+  if (WriteFileFromBuffer(packagePath, body.size(), body.data())) {
+    std::string installer = config.strProgramFolder + INSTALLER_PROGRAM;
+    RunAndWait({installer, "/fv", packagePath}, ui);
+    RunAndWait({installer, "/i", packagePath, "/norestart"}, ui);
+    unlink(packagePath.c_str());
+  }
+  rmdir(folder.c_str());
 }
 
 bool RunAndWait(const std::vector<std::string>& argv, IKickerUi& ui) {

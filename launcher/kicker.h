@@ -16,6 +16,9 @@ constexpr char VERSION_URL_FORMAT[] = "http://%s/versioninfo.php?product=%s&acti
 constexpr char PACKAGE_URL_FORMAT[] = "http://%s/versioninfo.php?product=%s&action=getfile";
 constexpr size_t KICKER_URL_MAX = 255;
 constexpr char PACKAGE_FILE_NAME[] = "quillmonsetup.pkg";
+// The package is written into a private folder made in the temporary folder
+// under this prefix and a random suffix.
+constexpr char PACKAGE_FOLDER_PREFIX[] = "quillmonsetup-";
 constexpr char INSTALLER_PROGRAM[] = "qinstall";
 // The version answer is 8 bytes; a longer page (an error page) is read and
 // rejected by its length, anything past this is not read at all.
@@ -76,8 +79,9 @@ bool IsNewerVersion(const uint16_t announced[4], uint32_t dwLocalMS, uint32_t dw
 // True when the web host announces a version newer than the installed resizer.
 bool CheckForUpdate(const CKickerConfig& config, IKickerUi& ui);
 
-// Downloads the package, checks its signature in memory, writes it to the
-// temporary folder, runs the installer twice and deletes the file. Silent.
+// Downloads the package, checks its signature in memory, writes it into a
+// private folder made in the temporary folder, runs the installer twice and
+// deletes the file and the folder. Silent.
 void DownloadAndInstall(const CKickerConfig& config, IKickerUi& ui);
 
 // Creates the file (replacing a file of that name, never following a link),

@@ -1,7 +1,7 @@
 // A per-user named lock, in place of a named mutex created with initial
-// ownership: an advisory lock (flock) on a file in $XDG_RUNTIME_DIR (else the
-// temporary folder) named after the lock's name and the user id. The kernel
-// releases it when the process ends, however it ends.
+// ownership: an advisory lock (flock) on a file named after the lock's name
+// and the user id, in a folder private to the user. The kernel releases it
+// when the process ends, however it ends.
 #pragma once
 
 #include <string>
@@ -17,16 +17,24 @@ class CNamedLock {
 
   // True when this process now holds the lock; false when another process
   // holds it or the lock file cannot be opened safely (not a regular file of
-  // this user, a symbolic link, no folder).
+  // this user, a symbolic link, no private folder).
   bool Acquire(const std::string& strName);
   void Release();
   bool IsHeld() const { return m_fd >= 0; }
 
-  // The lock file used for that name: folder + name + "-" + uid + ".lock".
+  // The lock file used for that name: LockFolder() + name + "-" + uid + ".lock".
   static std::string LockFilePath(const std::string& strName);
 
  private:
   int m_fd = -1;
 };
+
+// The folder for the user's lock files, ending with '/': $XDG_RUNTIME_DIR
+// when it is a folder of this user that no one else may enter; otherwise
+// "snapfit" in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache),
+// made with mode 0700 when missing. Never the shared temporary folder, where
+// another user could take a guessable name first. "" when there is no such
+// folder and none can be made.
+std::string LockFolder();
 
 }  // namespace platform

@@ -54,11 +54,15 @@ bool CJoinlyApp::OnInit() {
     m_pDocManager = nullptr;
     return false;
   }
-  // The views' initial update, once document, frame and view exist.
+  // The views' initial update, once document, frame and view exist. The
+  // view shows the frame when the page has loaded, or ends the program.
   pDoc->UpdateAllViews();
-  pFrame->Show();
-  pFrame->Update();
   return true;
+}
+
+int CJoinlyApp::OnRun() {
+  int nCode = wxApp::OnRun();
+  return nCode != 0 ? nCode : m_nExitCode;
 }
 
 int CJoinlyApp::OnExit() {

@@ -2,16 +2,20 @@
 
 #include <wx/webview.h>
 
+#include <cstdlib>
+
 #include "joinlyapp.h"
 #include "lang.h"
 #include "pageurl.h"
+#include "webguard.h"
 #include "webhost.h"
 #include "webstate.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CJoinlyView, wxView);
 
-CJoinlyView::CJoinlyView() : m_timer(this, TIMER_TITLE) {
+CJoinlyView::CJoinlyView() : m_timer(this, TIMER_TITLE), m_firstLoadTimer(this, TIMER_FIRST_LOAD) {
   Bind(wxEVT_TIMER, &CJoinlyView::OnTimer, this, TIMER_TITLE);
+  Bind(wxEVT_TIMER, &CJoinlyView::OnFirstLoadTimeout, this, TIMER_FIRST_LOAD);
 }
 
 CJoinlyView::~CJoinlyView() { OnDestroy(); }
@@ -23,9 +27,14 @@ bool CJoinlyView::OnCreate(wxDocument* pDoc, long nFlags) {
   SetFrame(pFrame);
   m_pBrowser = wxWebView::New(pFrame, wxID_ANY);
   if (!m_pBrowser) return false;
+  // Before any page loads: nothing the engine receives may become a file.
+  m_pGuard = CWebGuard::Attach(m_pBrowser);
+  if (!m_pGuard) return false;
   m_pBrowser->Bind(wxEVT_WEBVIEW_NAVIGATING, &CJoinlyView::OnBeforeNavigate, this);
   m_pBrowser->Bind(wxEVT_WEBVIEW_NAVIGATED, &CJoinlyView::OnNavigateComplete, this);
   m_pBrowser->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CJoinlyView::OnTitleChange, this);
+  m_pBrowser->Bind(wxEVT_WEBVIEW_LOADED, &CJoinlyView::OnLoaded, this);
+  m_pBrowser->Bind(wxEVT_WEBVIEW_ERROR, &CJoinlyView::OnLoadError, this);
   Activate(true);
   return true;
 }
@@ -42,7 +51,46 @@ void CJoinlyView::OnUpdate(wxView* pSender, wxObject* pHint) {
 void CJoinlyView::OnInitialUpdate() {
   const std::string strUrl = joinly::MakeSignupUrl(
       platform::GetWebHost(), wxGetApp().m_strProduct, platform::GetSystemDefaultLangID());
+  m_firstLoadTimer.StartOnce(joinly::GetPageTimeoutMs(std::getenv("SNAPFIT_PAGE_TIMEOUT")));
   m_pBrowser->LoadURL(wxString::FromUTF8(strUrl));
+}
+
+void CJoinlyView::OnLoaded(wxWebViewEvent& event) {
+  // A failed load finishes too, after its error: only a clean first load
+  // shows the frame. The browser's own blank page (the control starts on it,
+  // and an address the engine refuses to load leaves it there) is not the
+  // sign-up page.
+  if (m_bShown || m_bGivenUp || event.GetURL() == "about:blank") return;
+  m_bShown = true;
+  m_firstLoadTimer.Stop();
+  m_pGuard->FirstPageShown();
+  wxWindow* pFrame = GetFrame();
+  pFrame->Show();
+  pFrame->Update();
+}
+
+void CJoinlyView::OnLoadError(wxWebViewEvent& event) {
+  // Later pages that fail show the engine's error page, as any browser does.
+  // A load that another one replaced (the control's blank start page, a page
+  // that moves on before it has finished) has not failed; should nothing
+  // follow it, the time-out ends the viewer.
+  if (m_bShown || event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED || event.GetURL() == "about:blank")
+    return;
+  GiveUp();
+}
+
+void CJoinlyView::OnFirstLoadTimeout(wxTimerEvent&) {
+  if (!m_bShown) GiveUp();
+}
+
+void CJoinlyView::GiveUp() {
+  if (m_bGivenUp) return;
+  m_bGivenUp = true;
+  m_firstLoadTimer.Stop();
+  wxGetApp().SetExitCode(CJoinlyApp::EXIT_NO_PAGE);
+  // Posted, as the close deletes this view.
+  wxWindow* pFrame = GetFrame();
+  pFrame->CallAfter([pFrame] { pFrame->Close(); });
 }
 
 void CJoinlyView::OnBeforeNavigate(wxWebViewEvent& event) {
@@ -87,6 +135,7 @@ bool CJoinlyView::OnClose(bool bDeleteWindow) {
     // No browser event may reach this view once it is deleted.
     m_pBrowser->Destroy();
     m_pBrowser = nullptr;
+    m_pGuard = nullptr;
   }
   return true;
 }
@@ -96,4 +145,5 @@ void CJoinlyView::OnDestroy() {
     m_timer.Stop();
     m_nTimer = 0;
   }
+  m_firstLoadTimer.Stop();
 }

@@ -1,10 +1,14 @@
 // Joinly's view: an embedded browser that shows the sign-up page, titles the
 // frame with the page's title and closes the program once the page empties it.
+// The frame is shown only once the first page has loaded; when it cannot be
+// loaded (no connection, unknown host, an HTTP error status, the time-out),
+// the program ends without ever showing a window.
 #pragma once
 
 #include <wx/docview.h>
 #include <wx/timer.h>
 
+class CWebGuard;
 class wxWebView;
 class wxWebViewEvent;
 
@@ -13,6 +17,8 @@ class CJoinlyView : public wxView {
   // The title poll: timer identifier and period.
   static constexpr int TIMER_TITLE = 1;
   static constexpr int TITLE_POLL_MS = 100;
+  // The first page's time-out (one shot).
+  static constexpr int TIMER_FIRST_LOAD = 2;
 
   CJoinlyView();
   ~CJoinlyView() override;
@@ -30,10 +36,20 @@ class CJoinlyView : public wxView {
   void OnNavigateComplete(wxWebViewEvent& event);
   void OnTitleChange(wxWebViewEvent& event);
   void OnTimer(wxTimerEvent& event);
+  void OnLoaded(wxWebViewEvent& event);
+  void OnLoadError(wxWebViewEvent& event);
+  void OnFirstLoadTimeout(wxTimerEvent& event);
+  // Ends the program without showing the frame.
+  void GiveUp();
   void OnDestroy();
 
   wxWebView* m_pBrowser = nullptr;
+  CWebGuard* m_pGuard = nullptr;  // owned by the browser's native view
   wxTimer m_timer;
+  wxTimer m_firstLoadTimer;
+  // The frame has been shown (the first page loaded); the first page failed.
+  bool m_bShown = false;
+  bool m_bGivenUp = false;
   // TIMER_TITLE while the poll runs, 0 while none runs.
   int m_nTimer = 0;
   bool m_bInitialUpdateDone = false;

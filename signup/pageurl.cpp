@@ -1,5 +1,7 @@
 #include "pageurl.h"
 
+#include <cstdlib>
+
 #include "lang.h"
 
 namespace joinly {
@@ -74,6 +76,25 @@ bool IsNavigationAllowed(const std::string& strUrl) {
   if (scheme == "http" || scheme == "https") return true;
   std::string lower = LowerAscii(strUrl);
   return lower == "about:blank" || lower == "about:srcdoc";
+}
+
+bool IsInlineDisposition(const std::string& strValue) {
+  size_t begin = strValue.find_first_not_of(" \t");
+  if (begin == std::string::npos) return true;
+  size_t end = strValue.find_first_of("; \t", begin);
+  return LowerAscii(strValue.substr(begin, end == std::string::npos ? std::string::npos : end - begin)) ==
+         "inline";
+}
+
+bool IsErrorStatus(unsigned nStatus) { return nStatus >= 400; }
+
+int GetPageTimeoutMs(const char* pszSetting) {
+  if (pszSetting && *pszSetting) {
+    char* end = nullptr;
+    long seconds = std::strtol(pszSetting, &end, 10);
+    if (*end == '\0' && seconds >= 1 && seconds <= 3600) return static_cast<int>(seconds) * 1000;
+  }
+  return PAGE_TIMEOUT_DEFAULT_S * 1000;
 }
 
 }  // namespace joinly

@@ -27,4 +27,19 @@ std::string MakeSignupUrl(const std::string& strHost, const std::string& strProd
 // documents "about:blank" and "about:srcdoc" that pages use for frames.
 bool IsNavigationAllowed(const std::string& strUrl);
 
+// Whether a response with this Content-Disposition value may be shown in the
+// page: no value, or the type "inline" (any case). "attachment" and unknown
+// types are downloads, which the viewer never makes.
+bool IsInlineDisposition(const std::string& strValue);
+
+// An HTTP status that means the page itself could not be delivered (400 and
+// above).
+bool IsErrorStatus(unsigned nStatus);
+
+// How long the first page may take to load before the viewer gives up, in
+// milliseconds: pszSetting (the SNAPFIT_PAGE_TIMEOUT environment variable,
+// whole seconds from 1 to 3600) when valid, else PAGE_TIMEOUT_DEFAULT_S.
+constexpr int PAGE_TIMEOUT_DEFAULT_S = 30;
+int GetPageTimeoutMs(const char* pszSetting);
+
 }  // namespace joinly

@@ -10,9 +10,10 @@ packages=(
   # libraries
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libgtk-3-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev
-  # the viewer reads the browser engine's loading state (GObject); its window
-  # tests look at windows through Xlib
-  libglib2.0-dev libx11-dev
+  # the viewer reads the browser engine's loading state (GObject) and decides
+  # its responses and downloads (WebKitGTK); its window tests look at windows
+  # through Xlib
+  libglib2.0-dev libwebkit2gtk-4.0-dev libx11-dev
   # opening the home and product pages in the user's browser
   xdg-utils
   # tests and benchmarks
@@ -20,7 +21,7 @@ packages=(
   # journeys run under a real window manager as well as bare Xvfb, on real
   # photographs (13 JPEGs of 2.5 to 20 megapixels in /usr/share/backgrounds)
   openbox lomiri-wallpapers-16.04
-  imagemagick graphicsmagick libvips-tools python3 openssl
+  imagemagick graphicsmagick libvips-tools python3 openssl curl
   # cjpeg and jpegtran: arithmetic-coded and restart-marker fuzz seeds
   libjpeg-turbo-progs time
   # clang for the fuzzers (libFuzzer and the sanitizer runtimes)

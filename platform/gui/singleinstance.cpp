@@ -14,18 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sysinfo.h"
+#include "namedlock.h"
 
 namespace platform {
 
 namespace {
 
 constexpr char kRaiseRequest[] = "raise";
-
-bool IsFolder(const char* path) {
-  struct stat st {};
-  return path != nullptr && *path != '\0' && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The name as file-name-safe text: letters and digits stay, every other
 // byte becomes its two hex digits (the product title is Japanese text).
@@ -81,22 +76,16 @@ gboolean OnListenReady(gint /*fd*/, GIOCondition /*condition*/, gpointer data) {
 
 }  // namespace
 
-std::string SingleInstance::LockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (IsFolder(runtime)) {
-    std::string folder = runtime;
-    if (folder.back() != '/') folder += '/';
-    return folder;
-  }
-  return GetTempFolder();
-}
+std::string SingleInstance::LockFolder() { return platform::LockFolder(); }
 
 SingleInstance::~SingleInstance() { Release(); }
 
 SingleInstance::Result SingleInstance::Acquire(const std::string& strName,
                                                std::function<void()> onRaise) {
   Release();
-  std::string base = LockFolder() + "snapfit-" + SafeName(strName) + "-" +
+  const std::string folder = LockFolder();
+  if (folder.empty()) return FAILED;
+  std::string base = folder + "snapfit-" + SafeName(strName) + "-" +
                      std::to_string(static_cast<unsigned long>(getuid()));
   int fd = open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return FAILED;

@@ -1,7 +1,7 @@
 // One running copy per user and name, in place of a named mutex plus the
-// search for the running copy's window: an advisory lock on a file in
-// $XDG_RUNTIME_DIR (else the temporary folder), and a Unix socket beside it
-// through which a second start asks the first to bring its window forward.
+// search for the running copy's window: an advisory lock on a file in the
+// user's private lock folder (platform::LockFolder), and a Unix socket beside
+// it through which a second start asks the first to bring its window forward.
 #pragma once
 
 #include <functional>
@@ -30,7 +30,8 @@ class SingleInstance {
   // Stops listening, removes the socket and releases the lock. Idempotent.
   void Release();
 
-  // The folder that holds the lock files, ending with '/'.
+  // The folder that holds the lock files, ending with '/' (platform::LockFolder:
+  // never the shared temporary folder); "" when there is none.
   static std::string LockFolder();
 
   // Answers one connection on the listening socket (called by the main loop).

@@ -1,6 +1,8 @@
 // HttpTransfer against the reference web host on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,14 @@ TEST_F(HttpTransferTest, PostsAnEmptyBodyWithTheLauncherHeaders) {
   EXPECT_NE(echo.find("Content-Length: 0\n"), std::string::npos) << echo;
   EXPECT_NE(echo.find("Accept: */*\n"), std::string::npos) << echo;
   EXPECT_NE(echo.find("User-Agent: Brindlecove Uploader\n"), std::string::npos) << echo;
+  // The two header lines and what an empty POST needs; no form content type.
+  std::set<std::string> names;
+  std::istringstream lines(echo);
+  for (std::string line; std::getline(lines, line);) {
+    size_t colon = line.find(": ");
+    if (colon != std::string::npos) names.insert(line.substr(0, colon));
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Host", "Accept", "User-Agent", "Content-Length"})) << echo;
 }
 
 TEST_F(HttpTransferTest, ReadsBodiesOfAnySizeAndStatus) {
@@ -58,6 +68,7 @@ TEST_F(HttpTransferTest, ReadsBodiesOfAnySizeAndStatus) {
       {"exactly one step", "/test/bytes?n=65536", "", 65536},
       {"one byte past a step", "/test/bytes?n=65537", "", 65537},
       {"several steps", "/test/bytes?n=300000", "", 300000},
+      {"several steps, no length", "/test/bytes?n=300000&nolength=1", "", 300000},
       {"404 page is a body", "/no/such/page", "<html><head><title>Not Found</title></head></html>", 0},
   };
   HttpTransferOptions options;
@@ -71,10 +82,6 @@ TEST_F(HttpTransferTest, ReadsBodiesOfAnySizeAndStatus) {
     }
     ASSERT_EQ(m_body.size(), c.length);
     for (size_t i = 0; i < m_body.size(); ++i) ASSERT_EQ(m_body[i], i % 251) << "at " << i;
-    // The block grows in whole steps of 65,536 bytes.
-    if (c.length > 0) {
-      EXPECT_EQ(m_body.capacity() % HTTP_BODY_STEP, 0u);
-    }
   }
 }
 
@@ -134,26 +141,81 @@ TEST_F(HttpTransferTest, ManualRedirectGoesOneStepToPlainHttpOnly) {
   EXPECT_FALSE(HttpTransfer(m_host.url(chain + "&final=file:///etc/passwd"), m_body));
 }
 
-TEST_F(HttpTransferTest, AsksForCredentialsOn401AndSendsThemAgain) {
+TEST(HttpTransferTls, AsksForCredentialsOn401OverHttpsAndSendsThemAgain) {
+  TempDir dir;
+  WebHostProcess host({"--tls", "--log", dir / "requests.log"});
+  ASSERT_TRUE(host.ok());
+  std::vector<unsigned char> body;
   int asked = 0;
   HttpTransferOptions options = AnsweringAnn(asked);
-  std::string digest = m_host.url("/test/auth?scheme=digest&user=ann&pass=s3cret");
-  ASSERT_TRUE(HttpTransfer(digest, m_body, options));
-  EXPECT_EQ(AsText(m_body), "welcome");
-  EXPECT_EQ(asked, 1);
+  options.strCaFile = TLS_CERT;
+  for (const char* scheme : {"digest", "basic"}) {
+    SCOPED_TRACE(scheme);
+    asked = 0;
+    std::string url = host.url(std::string("/test/auth?scheme=") + scheme + "&user=ann&pass=s3cret");
+    ASSERT_TRUE(HttpTransfer(url, body, options));
+    EXPECT_EQ(AsText(body), "welcome");
+    EXPECT_EQ(asked, 1);
+  }
 
   // Cancelled, or no dialog at all: the transfer fails.
-  options.promptCredentials = [&](const std::string&, std::string&, std::string&) { return false; };
-  EXPECT_FALSE(HttpTransfer(digest, m_body, options));
-  EXPECT_FALSE(HttpTransfer(digest, m_body));
+  std::string digest = host.url("/test/auth?scheme=digest&user=ann&pass=s3cret");
+  HttpTransferOptions cancelled = options;
+  cancelled.promptCredentials = [&](const std::string&, std::string&, std::string&) { return false; };
+  EXPECT_FALSE(HttpTransfer(digest, body, cancelled));
+  cancelled.promptCredentials = nullptr;
+  EXPECT_FALSE(HttpTransfer(digest, body, cancelled));
+  // Only the test's own certificate makes the host trusted.
+  options.strCaFile.clear();
+  EXPECT_FALSE(HttpTransfer(host.url("/test/bytes?n=1"), body, options));
 }
 
-TEST_F(HttpTransferTest, NeverSendsAPasswordInTheClearOverHttp) {
+TEST_F(HttpTransferTest, NoCredentialLeavesOverPlainHttpInAnyScheme) {
+  // NTLM answers give the password away to offline cracking, Digest to
+  // offline guessing, Basic outright: over http a 401 is a failed transfer.
+  for (const char* scheme : {"basic", "digest", "ntlm", "negotiate", "all"}) {
+    SCOPED_TRACE(scheme);
+    int asked = 0;
+    HttpTransferOptions options = AnsweringAnn(asked);
+    std::string url = m_host.url(std::string("/test/auth?scheme=") + scheme + "&user=ann&pass=s3cret");
+    EXPECT_FALSE(HttpTransfer(url, m_body, options));
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(m_body.empty());
+  }
+  // The host never saw an Authorization line.
+  for (const std::string& line : ReadLines(m_log)) EXPECT_NE(line.find("auth=no"), std::string::npos) << line;
+}
+
+TEST_F(HttpTransferTest, OneDeadlineBoundsRedirectsAndTheManualStep) {
+  // Each step well inside the bound, all of them together past it: the
+  // automatic redirects take 6 x 0.5 s, the manual step another 2 s.
+  HttpTransferOptions options;
+  options.nTotalTimeout = 4;
+  // The final address as one query value.
+  std::string slowEnd = m_host.url("/test/bytes%3Fn=3%26delay=2");
+  std::string chain = "/test/chain?n=" + std::to_string(HTTP_MAX_AUTO_REDIRECTS) + "&delay=0.5&final=";
+  EXPECT_FALSE(HttpTransfer(m_host.url(chain + slowEnd), m_body, options));
+  EXPECT_TRUE(m_body.empty());
+  // The same chain within a wider bound arrives.
+  options.nTotalTimeout = 30;
+  ASSERT_TRUE(HttpTransfer(m_host.url(chain + slowEnd), m_body, options));
+  EXPECT_EQ(m_body.size(), 3u);
+}
+
+TEST(HttpTransferTls, OneDeadlineBoundsTheRetryWithCredentials) {
+  // Every answer takes 1.2 s: the 401, then in the retry the challenge and
+  // the welcome; each request alone fits the 3 s bound, all three do not.
+  // The time the user spends in the dialog does not count.
+  WebHostProcess host({"--tls"});
+  ASSERT_TRUE(host.ok());
+  std::vector<unsigned char> body;
   int asked = 0;
   HttpTransferOptions options = AnsweringAnn(asked);
-  EXPECT_FALSE(HttpTransfer(m_host.url("/test/auth?scheme=basic&user=ann&pass=s3cret"), m_body, options));
-  EXPECT_EQ(asked, 0);
-  for (const std::string& line : ReadLines(m_log)) EXPECT_NE(line.find("auth=no"), std::string::npos) << line;
+  options.strCaFile = TLS_CERT;
+  options.nTotalTimeout = 3;
+  std::string url = host.url("/test/auth?scheme=digest&user=ann&pass=s3cret&delay=1.2");
+  EXPECT_FALSE(HttpTransfer(url, body, options));
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

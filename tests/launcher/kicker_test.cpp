@@ -113,16 +113,51 @@ TEST_F(KickerTest, InstallsTheNewerVersionThenStartsIt) {
   EXPECT_EQ(requests[1], "POST /versioninfo.php?product=quillmon_e&action=getfile auth=no");
 }
 
-TEST_F(KickerTest, AsksForCredentialsForEachRequestThatNeedsThem) {
+TEST_F(KickerTest, HostAskingForCredentialsOverHttpGetsNone) {
+  // The version query travels over plain http: no password is asked for or
+  // sent, the query fails and the installed resizer starts.
   std::vector<std::string> args = ServePackage(NewerPackage());
   args.insert(args.end(), {"--auth", "ann:s3cret"});
   WebHostProcess host(args);
   ASSERT_TRUE(host.ok());
   AnsweringUi ui(true);
   EXPECT_EQ(RunKicker(Config(host), ui), 0);
-  EXPECT_EQ(ui.m_nPrompts, 2);
+  EXPECT_EQ(ui.m_nPrompts, 0);
+  EXPECT_EQ(ui.m_nAsked, 0);
+  EXPECT_EQ(InstalledLS(), VersionMS(1, 0));
+  EXPECT_EQ(ReadLines(m_log), Lines{"started 1.0.1.0 args=0"});
+  EXPECT_EQ(ReadLines(m_hostLog), Lines{"POST /versioninfo.php?product=quillmon_e&action=getversion auth=no"});
+}
+
+TEST_F(KickerTest, TakenPackageNameInTheTemporaryFolderDoesNotBlockTheUpdate) {
+  // Another user's file of the package's name cannot be removed; here a
+  // folder stands in for it.
+  m_tmp.MakeFolder("quillmonsetup.pkg");
+  m_tmp.WriteFile("quillmonsetup.pkg/theirs", "x");
+  WebHostProcess host(ServePackage(NewerPackage()));
+  ASSERT_TRUE(host.ok());
+  AnsweringUi ui(true);
+  EXPECT_EQ(RunKicker(Config(host), ui), 0);
   EXPECT_EQ(InstalledLS(), VersionMS(2, 0));
   EXPECT_EQ(ReadLines(m_log), Lines{"started 1.0.2.0 args=0"});
+  // The private download folder is gone again; the other's file stays.
+  EXPECT_EQ(ListFolder(m_tmp.path()), Lines{"quillmonsetup.pkg"});
+  EXPECT_EQ(ReadWholeFile(m_tmp / "quillmonsetup.pkg/theirs"), "x");
+}
+
+TEST_F(KickerTest, LauncherLockIsNotInTheSharedTemporaryFolder) {
+  // Without a runtime folder the lock used to lie in the temporary folder
+  // under a name anyone can guess and take first.
+  ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr), noCache("XDG_CACHE_HOME", nullptr);
+  TempDir home;
+  ScopedEnv homeEnv("HOME", home.path().c_str()), tmpEnv("TMPDIR", m_tmp.path().c_str());
+  std::string guessable = m_tmp / ("QuillmonKicker-" + std::to_string(getuid()) + ".lock");
+  ASSERT_EQ(mkdir(guessable.c_str(), 0755), 0);
+  WebHostProcess host(ServePackage(NewerPackage()));
+  ASSERT_TRUE(host.ok());
+  AnsweringUi ui(false);
+  EXPECT_EQ(RunKicker(Config(host), ui), 0);
+  EXPECT_EQ(ReadLines(m_log), Lines{"started 1.0.1.0 args=0"});
 }
 
 TEST_F(KickerTest, NoLeavesTheResizerAsItIs) {

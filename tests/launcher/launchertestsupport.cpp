@@ -45,7 +45,14 @@ pid_t SpawnReadingStdout(const std::vector<std::string>& argv, int& fdOut) {
 
 WebHostProcess::WebHostProcess(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {PYTHON3, WEBHOST_SCRIPT, "--port", "0", "--exit-with-parent"};
-  argv.insert(argv.end(), args.begin(), args.end());
+  for (const std::string& a : args) {
+    if (a == "--tls") {
+      m_bTls = true;
+      argv.insert(argv.end(), {"--tls", TLS_CERT, TLS_KEY});
+    } else {
+      argv.push_back(a);
+    }
+  }
   int fd = -1;
   m_pid = SpawnReadingStdout(argv, fd);
   if (m_pid < 0) return;
@@ -62,6 +69,20 @@ WebHostProcess::~WebHostProcess() {
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
   }
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_strName(name) {
+  if (const char* old = getenv(name)) {
+    m_bHadOld = true;
+    m_strOld = old;
+  }
+  if (value) setenv(name, value, 1);
+  else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (m_bHadOld) setenv(m_strName.c_str(), m_strOld.c_str(), 1);
+  else unsetenv(m_strName.c_str());
 }
 
 CPublisher TestPublisher() {

@@ -16,6 +16,7 @@
 pid_t SpawnReadingStdout(const std::vector<std::string>& argv, int& fdOut);
 
 // tools/webhost/webhost.py on 127.0.0.1, on a free port, until destroyed.
+// Among the args, "--tls" makes it an https host with the test certificate.
 class WebHostProcess {
  public:
   explicit WebHostProcess(const std::vector<std::string>& args = {});
@@ -25,11 +26,27 @@ class WebHostProcess {
 
   bool ok() const { return m_nPort > 0; }
   std::string host() const { return "127.0.0.1:" + std::to_string(m_nPort); }
-  std::string url(const std::string& pathAndQuery) const { return "http://" + host() + pathAndQuery; }
+  std::string url(const std::string& pathAndQuery) const {
+    return (m_bTls ? "https://" : "http://") + host() + pathAndQuery;
+  }
 
  private:
   pid_t m_pid = -1;
   int m_nPort = 0;
+  bool m_bTls = false;
+};
+
+// Sets (or, with nullptr, removes) an environment variable until destroyed.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string m_strName, m_strOld;
+  bool m_bHadOld = false;
 };
 
 // The publisher the test-key programs trust.

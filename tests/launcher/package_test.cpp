@@ -171,6 +171,29 @@ TEST_F(InstallTest, InstallsANewerPackageByRename) {
   EXPECT_EQ(RunQInstall({}), 2);
 }
 
+TEST_F(InstallTest, StaleStagingCleanUpNeverFollowsLinks) {
+  // Someone plants links under staging names: to a folder of the user's, to
+  // a file; a real stale staging folder holds a link to a file outside.
+  TempDir victims;
+  std::string folder = victims.MakeFolder("documents");
+  victims.WriteFile("documents/letter.txt", "keep");
+  std::string file = victims.WriteFile("notes.txt", "keep too");
+  ASSERT_EQ(symlink(folder.c_str(), (m_prog / ".qinstall-linked").c_str()), 0);
+  ASSERT_EQ(symlink(file.c_str(), (m_prog / ".qinstall-file").c_str()), 0);
+  m_prog.MakeFolder(".qinstall-stale");
+  ASSERT_EQ(symlink(file.c_str(), (m_prog / ".qinstall-stale/quillmon.bin").c_str()), 0);
+
+  std::string pkg = m_tmp / "quillmonsetup.pkg";
+  ASSERT_TRUE(WriteBytes(pkg, ValidPackage()));
+  EXPECT_EQ(RunQInstall({"/i", pkg, "/norestart"}), 0);
+  EXPECT_EQ(InstalledLS(), VersionMS(2, 0));
+  EXPECT_EQ(ReadWholeFile(folder + "/letter.txt"), "keep");
+  EXPECT_EQ(ReadWholeFile(file), "keep too");
+  // The links are left alone; the real stale folder is gone.
+  EXPECT_EQ(ListFolder(m_prog.path()),
+            (std::vector<std::string>{".qinstall-file", ".qinstall-linked", "helper", "qinstall", "quillmon.bin"}));
+}
+
 TEST_F(InstallTest, QInstallChecksTheFileItself) {
   std::string pkg = m_tmp / "quillmonsetup.pkg";
   Bytes good = ValidPackage();
@@ -197,6 +220,40 @@ TEST_F(InstallTest, QInstallChecksTheFileItself) {
 }  // namespace
 
 namespace {
+
+// Runs make-package with these arguments after the key and publisher.
+int RunMakePackage(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {MAKE_PACKAGE, "--key", TEST_KEY_PEM, "--publisher", TEST_PUBLISHER_NAME};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_t pid = 0;
+  if (!platform::SpawnProcess(argv, pid)) return -2;
+  int status = -3;
+  WaitForProcess(pid, 30, &status);
+  return status;
+}
+
+TEST(MakePackage, RefusesPackagesTheInstallerWouldRefuse) {
+  TempDir dir;
+  std::string out = dir / "made.pkg";
+  std::string text = dir.WriteFile("readme.txt", "no version here");
+  const std::string resizer = std::string("quillmon.bin=") + FAKE_RESIZER_1_0_2_0;
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"version other than the resizer's", {"--version", "1.0.3.0", resizer}},
+      {"older version than the resizer's", {"--version", "1.0.1.0", resizer}},
+      {"no resizer, version given", {"--version", "1.0.2.0", std::string("helper=") + FAKE_RESIZER_1_0_2_0}},
+      {"resizer without a version", {"--version", "1.0.2.0", "quillmon.bin=" + text}},
+  };
+  for (const auto& [name, args] : cases) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> all = {"--out", out};
+    all.insert(all.end(), args.begin(), args.end());
+    EXPECT_NE(RunMakePackage(all), 0);
+    EXPECT_EQ(GetPathType(out), PATH_NONE);
+  }
+  // The resizer's own version, given or not, makes a package.
+  EXPECT_EQ(RunMakePackage({"--out", out, "--version", "1.0.2.0", resizer}), 0);
+  EXPECT_EQ(GetPathType(out), PATH_FILE);
+}
 
 TEST(MakePackage, SignsTheFilesWithTheResizersVersion) {
   TempDir dir;

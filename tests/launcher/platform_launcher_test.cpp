@@ -36,6 +36,34 @@ TEST(NamedLock, RefusesALinkPlantedInItsPlace) {
   EXPECT_EQ(ReadWholeFile(target), "keep");
 }
 
+TEST(NamedLock, LivesInAPrivateFolderOfTheUser) {
+  TempDir home, tmp;
+  ScopedEnv homeEnv("HOME", home.path().c_str()), tmpEnv("TMPDIR", tmp.path().c_str());
+  ScopedEnv noCache("XDG_CACHE_HOME", nullptr), runEnv("XDG_RUNTIME_DIR", nullptr);
+  // No runtime folder, or one that is not private to this user: the lock
+  // goes to a 0700 folder in the user's home, never to the shared temporary
+  // folder, where another user could take the name first.
+  TempDir shared;
+  chmod(shared.path().c_str(), 01777);
+  for (const char* run : {"", "relative", "/nonexistent-folder", shared.path().c_str()}) {
+    SCOPED_TRACE(run);
+    setenv("XDG_RUNTIME_DIR", run, 1);
+    std::string path = platform::CNamedLock::LockFilePath("QuillmonKicker");
+    EXPECT_EQ(path.rfind(home.path(), 0), 0u) << path;
+    // What another user could plant at the old, guessable places.
+    mkdir((tmp / ("QuillmonKicker-" + std::to_string(getuid()) + ".lock")).c_str(), 0755);
+    mkdir((shared / ("QuillmonKicker-" + std::to_string(getuid()) + ".lock")).c_str(), 0755);
+    platform::CNamedLock lock;
+    ASSERT_TRUE(lock.Acquire("QuillmonKicker"));
+    std::string folder = path.substr(0, path.rfind('/'));
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, getuid());
+  }
+}
+
 TEST(Online, EnvironmentOverrides) {
   setenv("SNAPFIT_ONLINE", "0", 1);
   EXPECT_FALSE(platform::IsNetworkAlive());

@@ -40,11 +40,21 @@ TEST(SingleInstance, SecondAcquireAsksTheFirstToComeForward) {
   EXPECT_EQ(second.Acquire("すいすいフォト", [] {}), platform::SingleInstance::FIRST);
 }
 
-TEST(SingleInstance, LockFolderFallsBackToTheTemporaryFolder) {
-  TempDir dir;
+TEST(SingleInstance, LockFolderIsPrivateToTheUserNeverTheSharedTemporaryFolder) {
+  TempDir dir, home;
   setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
   EXPECT_EQ(platform::SingleInstance::LockFolder(), dir.path());
+  // Without a private runtime folder: a 0700 folder in the user's cache
+  // folder, where no other user can take the lock's name first.
+  const std::string oldHome = getenv("HOME") ? getenv("HOME") : "/";
+  setenv("HOME", home.path().c_str(), 1);
+  unsetenv("XDG_CACHE_HOME");
   setenv("XDG_RUNTIME_DIR", (dir / "missing").c_str(), 1);
   setenv("TMPDIR", dir.path().c_str(), 1);
-  EXPECT_EQ(platform::SingleInstance::LockFolder(), dir.path());
+  EXPECT_EQ(platform::SingleInstance::LockFolder(), home / ".cache/snapfit/");
+  platform::SingleInstance first;
+  EXPECT_EQ(first.Acquire("Brindlecove Snapfit", [] {}), platform::SingleInstance::FIRST);
+  first.Release();
+  setenv("HOME", oldHome.c_str(), 1);
+  unsetenv("TMPDIR");
 }

@@ -1,12 +1,15 @@
 // The real joinly program on the test display, showing real pages of the
-// reference web host (tools/webhost) on 127.0.0.1.
+// reference web host (tools/webhost) on 127.0.0.1, and facing a hostile host
+// of the tests' own (hostile_host.py).
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -43,6 +46,43 @@ int ClosedPort() {
   return ntohs(addr.sin_port);
 }
 
+// A port on 127.0.0.1 that accepts connections (the kernel completes them)
+// but never answers; closed when destroyed.
+class SilentPort {
+ public:
+  SilentPort() {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(m_fd, 16);
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_nPort = ntohs(addr.sin_port);
+  }
+  ~SilentPort() { close(m_fd); }
+  int port() const { return m_nPort; }
+
+ private:
+  int m_fd = -1;
+  int m_nPort = 0;
+};
+
+// Every file and folder under root (relative path -> content, "<folder>"
+// or "<link>"), to see that nothing appeared, changed or vanished.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> out;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+    std::string rel = fs::relative(e.path(), root).string();
+    if (e.is_symlink()) out[rel] = "<link>";
+    else if (e.is_directory()) out[rel] = "<folder>";
+    else out[rel] = ReadWholeFile(e.path().string());
+  }
+  return out;
+}
+
 class JoinlyWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,15 +98,37 @@ class JoinlyWindow : public ::testing::Test {
   // Starts joinly with these arguments (program name excluded).
   std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args,
                                       const std::string& locale = "en_US.UTF-8",
-                                      const std::string& host = std::string()) {
+                                      const std::string& host = std::string(),
+                                      const std::vector<std::string>& extraEnv = {}) {
     std::vector<std::string> argv{JOINLY_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    return std::make_unique<ChildProcess>(
-        argv,
-        std::vector<std::string>{"LC_ALL=" + locale,
+    std::vector<std::string> env{"LC_ALL=" + locale,
                                  "SNAPFIT_WEB_HOST=" + (host.empty() ? m_strHost : host),
-                                 "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS},
-        false, m_dir / "joinly.log");
+                                 "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    return std::make_unique<ChildProcess>(argv, env, false, m_dir / "joinly.log");
+  }
+
+  // The hostile host of these tests; its address, or "" when it did not start.
+  std::string StartHostileHost() {
+    m_hostile = std::make_unique<ChildProcess>(
+        std::vector<std::string>{PYTHON3, "-u", HOSTILE_HOST_SCRIPT, m_dir / "hostile.log"},
+        std::vector<std::string>{}, true, m_dir / "hostile.err");
+    std::string line = m_hostile->ReadLine();
+    return line.rfind("port ", 0) == 0 ? "127.0.0.1:" + line.substr(5) : std::string();
+  }
+
+  // True once the hostile host has been asked for that path.
+  bool WaitForHostileRequest(const std::string& path) {
+    return WaitUntil([&] {
+      return ReadWholeFile(m_dir / "hostile.log").find("GET " + path + "\n") != std::string::npos;
+    });
+  }
+
+  // Waits until joinly ends; true when no window of it was ever mapped.
+  bool EndsWithoutAWindow(ChildProcess& joinly, XMapWatch& watch) {
+    bool ended = WaitForExit(joinly);
+    return ended && !watch.WasMappedBy(joinly.pid());
   }
 
   // The viewer's window once it is shown, or 0 when it ends or times out.
@@ -106,7 +168,7 @@ class JoinlyWindow : public ::testing::Test {
 
   TempDir m_dir;
   XDisplay m_x;
-  std::unique_ptr<ChildProcess> m_host;
+  std::unique_ptr<ChildProcess> m_host, m_hostile;
   std::string m_strHost;
 };
 
@@ -137,12 +199,11 @@ TEST_F(JoinlyWindow, ArgumentLosesItsFirstCharacterAndStaysInThePath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
+    XMapWatch watch;
     auto joinly = Start({c.arg});
     EXPECT_TRUE(WaitForRequest(c.path));
-    // No such page: the host's own "not found" page is shown and titles the window.
-    Window w = WaitForWindow(*joinly);
-    ASSERT_NE(w, 0u);
-    EXPECT_TRUE(WaitForTitle(*joinly, w, "Not Found"));
+    // No such page: the host answers 404, and the viewer ends unseen.
+    EXPECT_TRUE(EndsWithoutAWindow(*joinly, watch));
   }
 }
 
@@ -162,8 +223,6 @@ TEST_F(JoinlyWindow, ShowsTheSignupPageOfTheLanguageInAFixedFrameUntilThePageEmp
     auto joinly = Start({"/quillmon"}, c.locale);
     Window w = WaitForWindow(*joinly);
     ASSERT_NE(w, 0u);
-    // The browser engine starts long after the frame is shown.
-    EXPECT_EQ(m_x.GetTitle(w), "Joinly");
     EXPECT_TRUE(WaitForTitle(*joinly, w, c.title));
     EXPECT_TRUE(WaitForRequest(c.path));
 
@@ -260,18 +319,63 @@ TEST_F(JoinlyWindow, CloseButtonEndsTheViewer) {
   EXPECT_EQ(joinly->ExitCode(), 0);
 }
 
-TEST_F(JoinlyWindow, UnreachableHostLeavesTheErrorPageOpen) {
-  auto joinly = Start({"/quillmon"}, "en_US.UTF-8", "127.0.0.1:" + std::to_string(ClosedPort()));
+TEST_F(JoinlyWindow, PageThatCannotBeLoadedEndsTheViewerUnseen) {
+  // No error page and no blank window: without the page the viewer ends.
+  std::string hostile = StartHostileHost();
+  ASSERT_FALSE(hostile.empty());
+  SilentPort silent;
+  struct Case {
+    const char* name;
+    std::string host;
+    const char* arg;
+    const char* path;  // the request the host must have seen, or none
+  } cases[] = {
+      {"refused connection", "127.0.0.1:" + std::to_string(ClosedPort()), "/quillmon", nullptr},
+      {"HTTP 404", hostile, "/status404", "/joinly/joinly_status404_e.html"},
+      {"HTTP 500", hostile, "/status500", "/joinly/joinly_status500_e.html"},
+      {"page sent as an attachment", hostile, "/attached", "/joinly/joinly_attached_e.html"},
+      {"host that never answers", "127.0.0.1:" + std::to_string(silent.port()), "/quillmon", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XMapWatch watch;
+    auto joinly = Start({c.arg}, "en_US.UTF-8", c.host, {"SNAPFIT_PAGE_TIMEOUT=3"});
+    if (c.path) {
+      EXPECT_TRUE(WaitForHostileRequest(c.path));
+    }
+    EXPECT_TRUE(EndsWithoutAWindow(*joinly, watch));
+    EXPECT_EQ(joinly->ExitCode(), 1);
+  }
+}
+
+TEST_F(JoinlyWindow, PagesCannotMakeTheViewerSaveOrDeleteFiles) {
+  // Attachments, a download link, a blob download, a type no browser shows,
+  // names with "/" and "..", a large file and a main-frame attachment: the
+  // viewer saves nothing, overwrites and deletes nothing.
+  std::string hostile = StartHostileHost();
+  ASSERT_FALSE(hostile.empty());
+  std::string home = m_dir.MakeFolder("home");
+  m_dir.MakeFolder("home/Downloads");
+  m_dir.WriteFile("home/victim.txt", "mine, in the home folder");
+  m_dir.WriteFile("home/Downloads/victim.txt", "mine, in the downloads folder");
+  m_dir.WriteFile("home/Downloads/linked.txt", "mine too");
+  std::string config = m_dir.MakeFolder("config");
+  m_dir.WriteFile("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+  const auto before = Snapshot(home);
+
+  XMapWatch watch;
+  auto joinly = Start({"/downloads"}, "en_US.UTF-8", hostile,
+                      {"HOME=" + home, "XDG_CONFIG_HOME=" + config, "XDG_CACHE_HOME=" + (m_dir / "cache"),
+                       "XDG_DATA_HOME=" + (m_dir / "data")});
   Window w = WaitForWindow(*joinly);
   ASSERT_NE(w, 0u);
-  // The engine's error page writes its message at the top of a white page.
-  ASSERT_TRUE(WaitUntil([&] {
-    return m_x.HasPixelOtherThan(w, {0, 0, kFrameSize, 40}, 0xffffff) || !joinly->IsRunning();
-  }));
-  // Its title is empty, yet the viewer stays for the user to close it.
+  // The page names itself once all its attempts are made.
+  EXPECT_TRUE(WaitForTitle(*joinly, w, "Hostile: done"));
+  EXPECT_TRUE(WaitForHostileRequest("/file?name=victim.txt&main=1"));
+  EXPECT_TRUE(WaitForHostileRequest("/big"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(joinly->IsRunning());
-  EXPECT_EQ(m_x.GetTitle(w), "Joinly");
+  EXPECT_EQ(Snapshot(home), before);
 }
 
 }  // namespace

@@ -76,6 +76,33 @@ TEST(Navigation, OnlyWebPagesAndEmptyFrames) {
   for (const Case& c : cases) EXPECT_EQ(joinly::IsNavigationAllowed(c.url), c.allowed) << c.url;
 }
 
+TEST(JoinlyPage, OnlyInlineResponsesAreShown) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", true},
+      {"inline", true},
+      {" Inline; filename=page.html", true},
+      {"attachment", false},
+      {"ATTACHMENT; filename=\"victim.txt\"", false},
+      {"attachment;filename=a/b.txt", false},
+      {"form-data; name=x", false},  // unknown types count as attachments
+      {"inlinex", false},
+  };
+  for (const auto& [value, inlined] : cases) EXPECT_EQ(joinly::IsInlineDisposition(value), inlined) << value;
+  EXPECT_FALSE(joinly::IsErrorStatus(200));
+  EXPECT_FALSE(joinly::IsErrorStatus(304));
+  EXPECT_TRUE(joinly::IsErrorStatus(404));
+  EXPECT_TRUE(joinly::IsErrorStatus(500));
+}
+
+TEST(JoinlyPage, TimeOutSetting) {
+  const int def = joinly::PAGE_TIMEOUT_DEFAULT_S * 1000;
+  const std::pair<const char*, int> cases[] = {
+      {nullptr, def}, {"", def}, {"2", 2000}, {"3600", 3600000}, {"0", def},
+      {"-1", def},    {"3601", def}, {"2s", def}, {" 2", 2000},
+  };
+  for (const auto& [setting, ms] : cases) EXPECT_EQ(joinly::GetPageTimeoutMs(setting), ms) << (setting ? setting : "(none)");
+}
+
 TEST(JoinlyStrings, TitleAndDocumentTemplate) {
   EXPECT_EQ(joinly::LoadString(joinly::IDS_APP_TITLE), "Joinly");
   const std::string tmpl = joinly::LoadString(joinly::IDR_MAINFRAME);

@@ -165,3 +165,29 @@ void XDisplay::RequestClose(Window w) const {
   XSendEvent(m_pDisplay, w, False, NoEventMask, &event);
   XFlush(m_pDisplay);
 }
+
+XMapWatch::XMapWatch() {
+  m_pDisplay = XOpenDisplay(nullptr);
+  if (m_pDisplay) {
+    XSelectInput(m_pDisplay, DefaultRootWindow(m_pDisplay), SubstructureNotifyMask);
+    XSync(m_pDisplay, False);
+  }
+}
+
+XMapWatch::~XMapWatch() {
+  if (m_pDisplay) XCloseDisplay(m_pDisplay);
+}
+
+bool XMapWatch::WasMappedBy(pid_t pid) {
+  if (!m_pDisplay) return false;
+  XSync(m_pDisplay, False);
+  while (XPending(m_pDisplay) > 0) {
+    XEvent event;
+    XNextEvent(m_pDisplay, &event);
+    if (event.type != MapNotify || event.xmap.override_redirect) continue;
+    // The toolkit sets the process id before it maps a window.
+    std::vector<unsigned long> owner = GetCardinals(m_pDisplay, event.xmap.window, "_NET_WM_PID", XA_CARDINAL);
+    if (!owner.empty()) m_pids.insert(owner[0]);
+  }
+  return m_pids.count(static_cast<unsigned long>(pid)) != 0;
+}

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <set>
 #include <string>
 
 struct XWindowRect {
@@ -42,4 +43,22 @@ class XDisplay {
 
  private:
   Display* m_pDisplay = nullptr;
+};
+
+// Watches every top-level window mapped on the display from its creation on,
+// as a window manager sees them (map events on the root window), so that a
+// window shown only for a moment is not missed.
+class XMapWatch {
+ public:
+  XMapWatch();
+  ~XMapWatch();
+  XMapWatch(const XMapWatch&) = delete;
+  XMapWatch& operator=(const XMapWatch&) = delete;
+
+  // Reads the events so far; true when a window of process pid was mapped.
+  bool WasMappedBy(pid_t pid);
+
+ private:
+  Display* m_pDisplay = nullptr;
+  std::set<unsigned long> m_pids;
 };

@@ -2,8 +2,9 @@
 //   make-package --key KEY.pem --publisher NAME --out PACKAGE [--version A.B.C.D]
 //                [--gzip] FILE...
 //     Each file goes into the package under its own file name, or under NAME
-//     when given as NAME=FILE. The version
-//     defaults to the file version of quillmon.bin among the files.
+//     when given as NAME=FILE. One of them must be quillmon.bin with a file
+//     version; the package carries that version, and a --version other than
+//     it is refused (the installer would refuse such a package).
 //   make-package --genkey KEY.pem
 //     Makes a new key pair and prints the public key (the build setting
 //     SNAPFIT_PUBLISHER_KEY) as 64 hexadecimal digits.
@@ -70,12 +71,13 @@ int main(int argc, char** argv) {
   if (key.empty() || publisher.empty() || out.empty() || files.empty()) return Usage();
 
   const std::string mainName = std::string(MAIN_PROGRAM_STEM) + MAIN_PROGRAM_EXTENSION;
-  uint32_t ms = 0, ls = 0;
-  bool haveVersion = !version.empty() && ParseVersion(version, ms, ls);
-  if (!version.empty() && !haveVersion) {
+  uint32_t givenMs = 0, givenLs = 0;
+  if (!version.empty() && !ParseVersion(version, givenMs, givenLs)) {
     std::fprintf(stderr, "make-package: the version must be A.B.C.D: %s\n", version.c_str());
     return 2;
   }
+  uint32_t ms = 0, ls = 0;
+  bool haveMain = false, haveVersion = false;
   std::vector<CArchiveEntry> entries;
   for (std::string path : files) {
     CArchiveEntry e;
@@ -102,11 +104,21 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make-package: not a plain program file name: %s\n", e.strName.c_str());
       return 1;
     }
-    if (e.strName == mainName && !haveVersion) haveVersion = GetFileVersion(path, &ms, &ls);
+    if (e.strName == mainName) {
+      haveMain = true;
+      haveVersion = GetFileVersion(path, &ms, &ls);
+    }
     entries.push_back(std::move(e));
   }
-  if (!haveVersion) {
-    std::fprintf(stderr, "make-package: no --version and no %s with a version\n", mainName.c_str());
+  // The installer accepts a package only when its resizer carries exactly
+  // the signed version.
+  if (!haveMain || !haveVersion) {
+    std::fprintf(stderr, "make-package: the files must include %s with a file version\n", mainName.c_str());
+    return 1;
+  }
+  if (!version.empty() && (givenMs != ms || givenLs != ls)) {
+    std::fprintf(stderr, "make-package: --version %s differs from the version of %s (%u.%u.%u.%u)\n",
+                 version.c_str(), mainName.c_str(), ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
     return 1;
   }
   std::vector<unsigned char> archive, package;

@@ -10,17 +10,23 @@ Serves what the programs ask of the vendor's host:
 
 For the launcher's tests it also misbehaves on request, under /test/:
   /test/echo                     the request's method, body length and headers
-  /test/bytes?n=N                N bytes of a fixed pattern
+  /test/bytes?n=N[&nolength=1]  N bytes of a fixed pattern (without a
+                                 Content-Length: until the connection closes)
   /test/redirect?status=S[&to=U] status S with "Location: U" (none without to)
   /test/chain?n=K[&final=U]      K redirects (302) to itself, then to U
-  /test/auth?scheme=digest|basic&user=U&pass=P
-                                 401 until the request carries those credentials
+  /test/auth?scheme=S&user=U&pass=P
+                                 401 until the request carries those credentials;
+                                 S: digest, basic, ntlm, negotiate, or all (every
+                                 one of them offered at once)
+  any /test/ path with delay=SECONDS answers only after that pause (a chain
+  passes it on to every step)
   /test/endless                  a body that never ends
   /test/stall                    headers and a few bytes, then silence
 
 Usage: webhost.py [--port N] [--site DIR] [--version HEX8 | --version-file F]
                   [--package FILE | --getfile-as /test/PATH] [--auth USER:PASSWORD]
-                  [--log FILE] [--exit-with-parent]
+                  [--tls CERT KEY] [--log FILE] [--exit-with-parent]
+With --tls the host speaks https only.
 Port 0 picks a free port; the chosen port is printed as "port N" on the
 first line of standard output, so a test can read it and start talking.
 """
@@ -29,6 +35,7 @@ import hashlib
 import http.server
 import os
 import re
+import ssl
 import sys
 import threading
 import time
@@ -72,7 +79,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.handle_test(url.path, urllib.parse.parse_qs(url.query))
         elif action == "getfile" and self.server.package:
             with open(self.server.package, "rb") as f:
-                self.send_body(200, f.read())
+                size = os.fstat(f.fileno()).st_size
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Length", str(size))
+                self.end_headers()
+                # In blocks: a package may be tens of megabytes.
+                while True:
+                    block = f.read(1 << 20)
+                    if not block:
+                        break
+                    self.wfile.write(block)
         else:
             self.send_body(404, b"not found", "text/plain")
 
@@ -109,19 +126,33 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def handle_test(self, path, query, on_success=None):
         arg = lambda name, default="": query.get(name, [default])[0]
         host = self.headers.get("Host", "127.0.0.1")
+        scheme = "https" if self.server.tls else "http"
+        delay = float(arg("delay", "0"))
+        if delay > 0:
+            time.sleep(delay)
         if path == "/test/echo":
             lines = [f"method {self.command}", f"body-length {len(self.request_body)}"]
             lines += [f"{k}: {v}" for k, v in self.headers.items()]
             self.send_body(200, ("\n".join(lines) + "\n").encode(), "text/plain")
         elif path == "/test/bytes":
             n = int(arg("n", "0"))
-            self.send_body(200, bytes(i % 251 for i in range(n)))
+            pattern = bytes(range(251))
+            body = (pattern * (n // 251 + 1))[:n]
+            if arg("nolength"):
+                # No length: the body ends when the connection closes.
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.end_headers()
+                self.wfile.write(body)
+            else:
+                self.send_body(200, body)
         elif path == "/test/redirect":
             self.send_redirect(int(arg("status", "302")), arg("to", None))
         elif path == "/test/chain":
             n = int(arg("n", "0"))
             if n > 0:
-                nxt = f"http://{host}/test/chain?" + urllib.parse.urlencode({"n": n - 1, "final": arg("final")})
+                nxt = f"{scheme}://{host}/test/chain?" + urllib.parse.urlencode(
+                    {"n": n - 1, "final": arg("final"), "delay": arg("delay", "0")})
                 self.send_redirect(302, nxt)
             elif arg("final"):
                 self.send_redirect(302, arg("final"))
@@ -136,10 +167,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.send_body(200, b"welcome", "text/plain")
                 return
             self.send_response(401)
-            if arg("scheme") == "basic":
-                self.send_header("WWW-Authenticate", f'Basic realm="{realm}"')
-            else:
-                self.send_header("WWW-Authenticate", f'Digest realm="{realm}", nonce="{nonce}", qop="auth", algorithm=MD5')
+            offers = {
+                "basic": f'Basic realm="{realm}"',
+                "digest": f'Digest realm="{realm}", nonce="{nonce}", qop="auth", algorithm=MD5',
+                "ntlm": "NTLM",
+                "negotiate": "Negotiate",
+            }
+            wanted = arg("scheme", "digest")
+            for name, offer in offers.items():
+                if wanted in (name, "all"):
+                    self.send_header("WWW-Authenticate", offer)
             body = b"<html><body>401</body></html>"
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
@@ -210,11 +247,18 @@ def main():
     ap.add_argument("--auth", default=None, help="USER:PASSWORD that versioninfo.php asks for (Digest)")
     ap.add_argument("--exit-with-parent", action="store_true",
                     help="end when the process that started this one ends (tests)")
+    ap.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), default=None,
+                    help="speak https with this certificate and key (PEM)")
     ap.add_argument("--log", default=None, help="append one line per request")
     ap.add_argument("--verbose", action="store_true")
     args = ap.parse_args()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server.tls = args.tls is not None
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls[0], args.tls[1])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.site = args.site
     server.version_answer = args.version.encode("ascii")
     if args.version_file:
