@@ -11,3 +11,7 @@ CMainFrame::CMainFrame(wxDocManager* pManager, const wxString& strTitle)
   const wxRect screen = wxDisplay(0u).GetGeometry();
   Move(screen.x + (screen.width - FRAME_SIZE) / 2, screen.y + (screen.height - FRAME_SIZE) / 2);
 }
+
+void CMainFrame::Raise() {
+  if (IsShown()) wxDocParentFrame::Raise();
+}

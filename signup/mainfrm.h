@@ -9,4 +9,9 @@ class CMainFrame : public wxDocParentFrame {
   static constexpr int FRAME_SIZE = 480;
 
   CMainFrame(wxDocManager* pManager, const wxString& strTitle);
+
+  // Raising a frame that is not shown yet does nothing: the document manager
+  // raises the view's frame as it creates the document, which would show the
+  // window before its page has loaded (or failed to).
+  void Raise() override;
 };

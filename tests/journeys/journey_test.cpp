@@ -322,7 +322,12 @@ TEST_P(Journey, FirstStartThroughTheLauncher) {
       bool bEnded = false;
       bool bShown = false;
       for (int i = 0; i < 300 && !bEnded; ++i) {
-        if (joinly > 0 && !Desktop::WindowsOfProcess(joinly).empty()) bShown = true;
+        // (The toolkit keeps small helper windows off the screen; they are
+        // nothing a person sees.)
+        for (unsigned long w : joinly > 0 ? Desktop::WindowsOfProcess(joinly) : std::vector<unsigned long>()) {
+          ScreenRect r = Desktop::WindowRect(w);
+          if (r.width > 10 && r.height > 10 && r.x + r.width > 0 && r.y + r.height > 0) bShown = true;
+        }
         bEnded = RunCommand("pgrep -f '^" + m_prog + "joinly'").empty();
         if (!bEnded) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
