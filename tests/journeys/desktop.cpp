@@ -41,7 +41,7 @@ int InfoNumber(const std::string& info, const std::string& strKey) {
 bool IsShownOnScreen(unsigned long nWindow) {
   // (xwininfo without a window waits for a click to pick one.)
   if (nWindow == 0) return false;
-  return RunCommand("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null").find("IsViewable") !=
+  return CommandOutput("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null").find("IsViewable") !=
          std::string::npos;
 }
 
@@ -50,17 +50,6 @@ bool Overlap(const ScreenRect& a, const ScreenRect& b) {
 }
 
 }  // namespace
-
-std::string RunCommand(const std::string& strCommand) {
-  std::string out;
-  if (FILE* p = popen(strCommand.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
   std::vector<std::string> env;
@@ -125,7 +114,7 @@ Desktop::Desktop(bool bWindowManager, int nScreenWidth, int nScreenHeight) {
     m_pidWm = StartProgram({"openbox", "--sm-disable"}, {});
     // Ready once it has announced itself on the root window.
     for (int i = 0; i < 100; ++i) {
-      if (RunCommand("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+      if (CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
           std::string::npos) {
         break;
       }
@@ -153,7 +142,7 @@ std::string Desktop::Xdotool(const std::vector<std::string>& args) {
     for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     cmd += " " + quoted + "'";
   }
-  return RunCommand(cmd + " 2>/dev/null");
+  return CommandOutput(cmd + " 2>/dev/null");
 }
 
 void Desktop::Click(int x, int y) {
@@ -183,7 +172,7 @@ ScreenRect Desktop::WindowRect(unsigned long nWindow) {
   if (nWindow == 0) return ScreenRect();
   // xwininfo's absolute corner is right under a window manager too (xdotool's
   // geometry adds the frame's offset).
-  std::string info = RunCommand("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null");
+  std::string info = CommandOutput("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null");
   ScreenRect r;
   if (info.find("Absolute upper-left X:") == std::string::npos) return r;
   r.x = InfoNumber(info, "Absolute upper-left X:");
@@ -195,7 +184,7 @@ ScreenRect Desktop::WindowRect(unsigned long nWindow) {
 
 std::vector<unsigned long> Desktop::StackingOrder() const {
   if (HasWindowManager()) {
-    std::string out = RunCommand("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
+    std::string out = CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
     size_t n = out.find('#');
     if (n == std::string::npos) return {};
     std::string list = out.substr(n + 1);
@@ -203,7 +192,7 @@ std::vector<unsigned long> Desktop::StackingOrder() const {
     return ParseWindowIds(list, 16);
   }
   // xwininfo lists the root's children from the top down.
-  std::string out = RunCommand("xwininfo -root -children 2>/dev/null");
+  std::string out = CommandOutput("xwininfo -root -children 2>/dev/null");
   std::vector<unsigned long> ids;
   std::istringstream in(out);
   std::string line;
@@ -245,7 +234,7 @@ std::pair<int, int> Desktop::CursorHotSpot() {
 }
 
 long Desktop::PixelAt(int x, int y) {
-  std::string out = RunCommand("import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+  std::string out = CommandOutput("import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
                                " -depth 8 txt:- 2>/dev/null");
   size_t n = out.find('#');
   if (n == std::string::npos || out.size() < n + 7) return -1;
@@ -253,5 +242,5 @@ long Desktop::PixelAt(int x, int y) {
 }
 
 void Desktop::Screenshot(const std::string& strPath) {
-  RunCommand("import -window root '" + strPath + "' 2>/dev/null");
+  CommandOutput("import -window root '" + strPath + "' 2>/dev/null");
 }

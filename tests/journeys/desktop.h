@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include "command.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,9 +65,6 @@ class Desktop {
   pid_t m_pidX = -1;
   pid_t m_pidWm = -1;
 };
-
-// Runs a command line through the shell to its end; its standard output.
-std::string RunCommand(const std::string& strCommand);
 
 // Starts a program with the arguments and environment additions (NAME=value);
 // its process id, or -1.

@@ -124,7 +124,7 @@ class Journey : public testing::TestWithParam<JourneyParam> {
       }
     }
     // Whatever the resizer started (the viewer) goes with the desktop.
-    RunCommand("pkill -KILL -f '^" + m_prog + "' 2>/dev/null");
+    CommandOutput("pkill -KILL -f '^" + m_prog + "' 2>/dev/null");
     m_pDesktop.reset();
     std::error_code ec;
     fs::copy_file(m_trace, m_shots + "/trace.txt", fs::copy_options::overwrite_existing, ec);
@@ -145,11 +145,31 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     return pid;
   }
 
+  // Starts the resizer and waits until its start-up work has restored
+  // nEntries entries and its frame is on the screen.
+  pid_t StartResizer(size_t nEntries, ScreenRect& frame, int nTimeoutMs = 30000) {
+    pid_t pid = Start("quillmon.bin");
+    EXPECT_FALSE(WaitTrace("started " + std::to_string(nEntries), 0, nTimeoutMs).empty());
+    frame = FindFrame();
+    EXPECT_GT(frame.width, 0);
+    return pid;
+  }
+
   std::vector<std::string> PhotoNames() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(m_photos)) names.push_back(entry.path().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // The settings a previous run left.
+  void SeedSettings(int nWidth, int nHeight, int nFileSizeKB, int nQuality = 80) {
+    CResize settings;
+    settings.m_nWidth = nWidth;
+    settings.m_nHeight = nHeight;
+    settings.m_nFileSizeKB = nFileSizeKB;
+    settings.m_nQuality = nQuality;
+    ASSERT_TRUE(SaveResizeSettings(m_prog + "RESIZE.DAT", settings));
   }
 
   // The list a previous run left: the first n photos.
@@ -201,7 +221,7 @@ class Journey : public testing::TestWithParam<JourneyParam> {
   }
 
   pid_t ResizerPid() const {
-    return static_cast<pid_t>(std::atoi(RunCommand("pgrep -f -n '^" + m_prog + "quillmon.bin'").c_str()));
+    return static_cast<pid_t>(std::atoi(CommandOutput("pgrep -f -n '^" + m_prog + "quillmon.bin'").c_str()));
   }
 
   // A point of the view's layout on the screen (the view fills the frame).
@@ -291,7 +311,7 @@ bool ParseCaption(const std::string& line, int& w, int& h, long& bytes) {
 
 // The pixel size of a picture file, by ImageMagick.
 std::pair<int, int> PictureSize(const std::string& path) {
-  std::istringstream in(RunCommand("identify -format '%w %h' '" + path + "' 2>/dev/null"));
+  std::istringstream in(CommandOutput("identify -format '%w %h' '" + path + "' 2>/dev/null"));
   std::pair<int, int> size{0, 0};
   in >> size.first >> size.second;
   return size;
@@ -316,7 +336,7 @@ TEST_P(Journey, FirstStartThroughTheLauncher) {
       // The viewer was started; it ends without a window of its own.
       pid_t joinly = 0;
       for (int i = 0; i < 50 && joinly == 0; ++i) {
-        joinly = static_cast<pid_t>(std::atoi(RunCommand("pgrep -f -n '^" + m_prog + "joinly'").c_str()));
+        joinly = static_cast<pid_t>(std::atoi(CommandOutput("pgrep -f -n '^" + m_prog + "joinly'").c_str()));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
       bool bEnded = false;
@@ -328,7 +348,7 @@ TEST_P(Journey, FirstStartThroughTheLauncher) {
           ScreenRect r = Desktop::WindowRect(w);
           if (r.width > 10 && r.height > 10 && r.x + r.width > 0 && r.y + r.height > 0) bShown = true;
         }
-        bEnded = RunCommand("pgrep -f '^" + m_prog + "joinly'").empty();
+        bEnded = CommandOutput("pgrep -f '^" + m_prog + "joinly'").empty();
         if (!bEnded) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
       EXPECT_FALSE(bShown) << "the viewer showed a window";
@@ -343,9 +363,8 @@ TEST_P(Journey, FirstStartThroughTheLauncher) {
 // J2: a folder of photos dropped from another program; the last row reached
 // with the scroll bar; a double click leaves the count line right.
 TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
-  pid_t pid = Start("quillmon.bin");
-  ASSERT_FALSE(WaitTrace("started 0").empty());
-  ScreenRect frame = FindFrame();
+  ScreenRect frame;
+  pid_t pid = StartResizer(0, frame);
   ASSERT_GT(frame.width, 0);
   const size_t nPhotos = PhotoNames().size();
 
@@ -417,9 +436,8 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
 // the limit.
 TEST_P(Journey, TypeACustomSizeAndALimitIntoTheSettings) {
   SeedList(3);
-  pid_t pid = Start("quillmon.bin");
-  ASSERT_FALSE(WaitTrace("started 3").empty());
-  ScreenRect frame = FindFrame();
+  ScreenRect frame;
+  pid_t pid = StartResizer(3, frame);
   ASSERT_GT(frame.width, 0);
   size_t mark = TraceMark();
   ClickIn(frame, kLayout.settingsButton);
@@ -464,17 +482,12 @@ TEST_P(Journey, TypeACustomSizeAndALimitIntoTheSettings) {
 // there, inside the size and under the limit; the sources are untouched.
 TEST_P(Journey, SaveAllIntoAFolderMadeInTheChooser) {
   std::vector<std::string> sources = SeedList(4);
-  CResize settings;
-  settings.m_nWidth = 800;
-  settings.m_nHeight = 600;
-  settings.m_nFileSizeKB = 100;
-  ASSERT_TRUE(SaveResizeSettings(m_prog + "RESIZE.DAT", settings));
+  SeedSettings(800, 600, 100);
   std::vector<std::string> before;
   for (const std::string& s : sources) before.push_back(ReadWholeFile(s));
 
-  pid_t pid = Start("quillmon.bin");
-  ASSERT_FALSE(WaitTrace("started 4").empty());
-  ScreenRect frame = FindFrame();
+  ScreenRect frame;
+  pid_t pid = StartResizer(4, frame);
   ASSERT_GT(frame.width, 0);
   size_t mark = TraceMark();
   ClickIn(frame, kLayout.saveAll);
@@ -526,16 +539,11 @@ TEST_P(JourneyStop, StopALongRun) {
     }
   }
   ASSERT_TRUE(SaveImgDat(m_prog + "IMG.DAT", paths));
-  CResize settings;
-  settings.m_nWidth = 1600;
-  settings.m_nHeight = 1200;
-  settings.m_nFileSizeKB = 195;
-  ASSERT_TRUE(SaveResizeSettings(m_prog + "RESIZE.DAT", settings));
+  SeedSettings(1600, 1200, 195);
   const std::string out = m_dir.MakeFolder("out");
 
-  pid_t pid = Start("quillmon.bin");
-  ASSERT_FALSE(WaitTrace("started " + std::to_string(paths.size()), 0, 120000).empty());
-  ScreenRect frame = FindFrame();
+  ScreenRect frame;
+  pid_t pid = StartResizer(paths.size(), frame, 120000);
   ASSERT_GT(frame.width, 0);
   size_t mark = TraceMark();
   ClickIn(frame, kLayout.saveAll);
@@ -607,17 +615,12 @@ TEST_P(JourneyStop, StopALongRun) {
 // restores the list and the settings.
 TEST_P(Journey, EscapeReturnAndTheNextStart) {
   std::vector<std::string> sources = SeedList(3);
-  CResize settings;
-  settings.m_nWidth = 640;
-  settings.m_nHeight = 480;
-  settings.m_nQuality = 70;
-  ASSERT_TRUE(SaveResizeSettings(m_prog + "RESIZE.DAT", settings));
-  pid_t pid = Start("quillmon.bin");
-  ASSERT_FALSE(WaitTrace("started 3").empty());
+  SeedSettings(640, 480, 0, 70);
+  ScreenRect frame;
+  pid_t pid = StartResizer(3, frame);
+  ASSERT_GT(frame.width, 0);
   std::string settingsText = WaitTrace("settings-text ");
   ASSERT_FALSE(settingsText.empty());
-  ScreenRect frame = FindFrame();
-  ASSERT_GT(frame.width, 0);
 
   size_t mark = TraceMark();
   ClickIn(frame, kLayout.settingsButton);
@@ -667,9 +670,8 @@ TEST_P(JourneyStop, FrameStartsAtMinusOneOnAScreenTooSmall) {
   m_pDesktop.reset();
   m_pDesktop = std::make_unique<Desktop>(GetParam().bWindowManager, 798, 598);
   ASSERT_TRUE(m_pDesktop->IsReady());
-  pid_t pid = Start("quillmon.bin");
-  ASSERT_FALSE(WaitTrace("started 0").empty());
-  ScreenRect frame = FindFrame();
+  ScreenRect frame;
+  pid_t pid = StartResizer(0, frame);
   ASSERT_GT(frame.width, 0);
   EXPECT_EQ(frame.x, -1);
   EXPECT_EQ(frame.y, -1);

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "command.h"
+
 extern char** environ;
 
 namespace {
@@ -104,14 +106,7 @@ int WaitProcess(pid_t pid, int nTimeoutMs) {
 std::string RunXdotool(const std::vector<std::string>& args) {
   std::string cmd = "xdotool";
   for (const std::string& a : args) cmd += " '" + a + "'";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
+  return CommandOutput(cmd);
 }
 
 bool DragWithXdotool(int x, int y, int dx, int dy, int nSettleMs) {
