@@ -1,0 +1,123 @@
+#include "colour.h"
+
+#include <lcms2.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace {
+
+// A grey row widened to BGR: one channel read, two skipped.
+constexpr cmsUInt32Number kGreyInBgr = COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(2);
+
+struct Cache {
+  std::mutex mutex;
+  // Keyed by the profile's bytes and the row kind; failures are kept too
+  // (as nullptr), so a broken profile is parsed once.
+  std::map<std::pair<std::string, int>, std::shared_ptr<const CColourTransform>> map;
+};
+
+Cache& TheCache() {
+  static Cache* cache = new Cache;  // lives to the end, as threads may still use it
+  return *cache;
+}
+
+// Little CMS reports errors through a handler; the engine reports them as
+// "no transform", so the message is dropped.
+void IgnoreError(cmsContext, cmsUInt32Number, const char*) {}
+
+}  // namespace
+
+CColourTransform::~CColourTransform() {
+  if (m_hTransform) cmsDeleteTransform(static_cast<cmsHTRANSFORM>(m_hTransform));
+}
+
+std::shared_ptr<const CColourTransform> CColourTransform::ForProfile(const uint8_t* pProfile,
+                                                                     size_t cbProfile, Input kind) {
+  if (!pProfile || cbProfile < 128) return nullptr;
+  Cache& cache = TheCache();
+  auto key = std::make_pair(std::string(reinterpret_cast<const char*>(pProfile), cbProfile),
+                            static_cast<int>(kind));
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  auto it = cache.map.find(key);
+  if (it != cache.map.end()) return it->second;
+
+  static std::once_flag once;
+  std::call_once(once, [] { cmsSetLogErrorHandler(IgnoreError); });
+
+  std::shared_ptr<CColourTransform> result;
+  cmsHPROFILE hIn = cmsOpenProfileFromMem(pProfile, static_cast<cmsUInt32Number>(cbProfile));
+  if (hIn) {
+    const cmsColorSpaceSignature space = cmsGetColorSpace(hIn);
+    cmsUInt32Number inFormat = 0;
+    bool bGrey = false;
+    switch (kind) {
+      case INPUT_BGR:
+        if (space == cmsSigRgbData) inFormat = TYPE_BGR_8;
+        break;
+      case INPUT_GREY_IN_BGR:
+        if (space == cmsSigGrayData) {
+          inFormat = kGreyInBgr;
+          bGrey = true;
+        }
+        break;
+      case INPUT_CMYK:
+        if (space == cmsSigCmykData) inFormat = TYPE_CMYK_8;
+        break;
+      case INPUT_CMYK_INVERTED:
+        if (space == cmsSigCmykData) inFormat = TYPE_CMYK_8_REV;
+        break;
+    }
+    if (inFormat != 0) {
+      // A grey picture stays grey: its tones go to sRGB's tone curve and the
+      // three bytes stay equal, so the output is still a grey JPEG.
+      cmsHPROFILE hOut = nullptr;
+      cmsUInt32Number outFormat = TYPE_BGR_8;
+      if (bGrey) {
+        cmsToneCurve* curve = nullptr;
+        // sRGB's curve: the IEC 61966-2-1 parameters of a type 4 curve.
+        const cmsFloat64Number params[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+        curve = cmsBuildParametricToneCurve(nullptr, 4, params);
+        if (curve) {
+          hOut = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+          cmsFreeToneCurve(curve);
+        }
+        outFormat = COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(2);
+      } else {
+        hOut = cmsCreate_sRGBProfile();
+      }
+      if (hOut) {
+        // No one-pixel cache, so that several threads may share a transform.
+        cmsHTRANSFORM h = cmsCreateTransform(hIn, inFormat, hOut, outFormat, INTENT_PERCEPTUAL,
+                                             cmsFLAGS_NOCACHE);
+        cmsCloseProfile(hOut);
+        if (h) {
+          result.reset(new CColourTransform);
+          result->m_hTransform = h;
+          result->m_bGrey = bGrey;
+        }
+      }
+    }
+    cmsCloseProfile(hIn);
+  }
+  cache.map.emplace(std::move(key), result);
+  return result;
+}
+
+size_t CColourTransform::CachedCount() {
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return cache.map.size();
+}
+
+void CColourTransform::Apply(const uint8_t* pIn, uint8_t* pOut, int nPixels) const {
+  if (nPixels <= 0) return;
+  cmsDoTransform(static_cast<cmsHTRANSFORM>(m_hTransform), pIn, pOut,
+                 static_cast<cmsUInt32Number>(nPixels));
+  if (m_bGrey) {
+    // Only the first byte of each pixel was converted; widen it again.
+    for (int x = 0; x < nPixels; ++x) pOut[3 * x + 1] = pOut[3 * x + 2] = pOut[3 * x];
+  }
+}
