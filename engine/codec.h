@@ -44,9 +44,11 @@ class CJpegDecoder {
   // After opening: the orientation, whether the picture is grey, and the
   // EXIF block (moved out) of the file.
   void TakePhotoInfo(CPhotoInfo& info);
-  // Converts the rows with the file's embedded colour profile, when it has a
-  // usable one; before Start(). False when there is none.
-  bool UseEmbeddedProfile();
+  // The conversion of the file's embedded colour profile to sRGB, when it
+  // has a usable one (nullptr otherwise); before Start(). Ink (CMYK) rows are
+  // converted by the decoder itself, as nothing else reads them; for RGB and
+  // grey pictures the caller applies it, best after shrinking.
+  std::shared_ptr<const CColourTransform> UseEmbeddedProfile();
 
   // The picture's size in the file.
   int GetWidth() const;
@@ -100,14 +102,16 @@ int SniffPictureFormat(const uint8_t* pHead, size_t cbHead);
 
 // Decodes a PNG, WebP, TIFF or HEIC/HEIF file held in memory into img (24-bit
 // BGR, transparency laid on white, 16-bit samples to 8, the first frame),
-// converting an embedded colour profile to sRGB, and fills info (the
-// orientation is left to the caller to apply). fnDecodeSize receives the
+// fills info and sets transform to the conversion of its embedded colour
+// profile to sRGB (nullptr when none); the orientation and the conversion
+// are left to the caller, which applies them after shrinking. fnDecodeSize receives the
 // stored size and answers the smallest size worth decoding, which a codec
 // that can shrink while decoding uses. False with a reason when the file is
 // broken or would take more than nBudget bytes.
 bool DecodeOtherPicture(int nFormat, const uint8_t* pData, size_t cbData, uint64_t nBudget,
                         const std::function<CSize(CSize)>& fnDecodeSize, CImg& img,
-                        CPhotoInfo& info, std::string& strError);
+                        CPhotoInfo& info, std::shared_ptr<const CColourTransform>& transform,
+                        std::string& strError);
 
 // Decodes a BMP file image (uncompressed 1, 4, 8, 24 or 32 bits, or RLE8)
 // into img. False with a reason when it is malformed or too large.

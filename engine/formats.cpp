@@ -40,12 +40,14 @@ bool TooBig(uint64_t nWidth, uint64_t nHeight, uint64_t nBytesPerPixel, uint64_t
   return false;
 }
 
-// Converts every row of img with the profile (when it describes such pixels).
-void ApplyProfile(const uint8_t* pProfile, size_t cbProfile, bool bGrey, CImg& img) {
-  auto t = CColourTransform::ForProfile(
-      pProfile, cbProfile, bGrey ? CColourTransform::INPUT_GREY_IN_BGR : CColourTransform::INPUT_BGR);
-  if (!t) return;
-  for (int y = 0; y < img.GetHeight(); ++y) t->Apply(img.GetRow(y), img.GetRow(y), img.GetWidth());
+// The conversion of the profile for the picture's rows (nullptr when it does
+// not describe such pixels).
+std::shared_ptr<const CColourTransform> ProfileTransform(const std::vector<uint8_t>& profile,
+                                                         bool bGrey) {
+  if (profile.empty()) return nullptr;
+  return CColourTransform::ForProfile(
+      profile.data(), profile.size(),
+      bGrey ? CColourTransform::INPUT_GREY_IN_BGR : CColourTransform::INPUT_BGR);
 }
 
 // ---- PNG ----
@@ -154,7 +156,7 @@ bool DecodePngChecked(PngState& st, PngError& err, PngSource& src, uint64_t nBud
 
 bool DecodePng(const uint8_t* p, size_t n, uint64_t nBudget,
                const std::function<CSize(CSize)>& fnDecodeSize, CImg& img, CPhotoInfo& info,
-               std::string& strError) {
+               std::shared_ptr<const CColourTransform>& transform, std::string& strError) {
   PngError err;
   err.szMessage[0] = '\0';
   PngState st;
@@ -170,7 +172,7 @@ bool DecodePng(const uint8_t* p, size_t n, uint64_t nBudget,
     img.Destroy();
     return false;
   }
-  if (!profile.empty()) ApplyProfile(profile.data(), profile.size(), info.bGrey, img);
+  transform = ProfileTransform(profile, info.bGrey);
   return true;
 }
 
@@ -178,7 +180,7 @@ bool DecodePng(const uint8_t* p, size_t n, uint64_t nBudget,
 
 bool DecodeWebp(const uint8_t* p, size_t n, uint64_t nBudget,
                 const std::function<CSize(CSize)>& fnDecodeSize, CImg& img, CPhotoInfo& info,
-                std::string& strError) {
+                std::shared_ptr<const CColourTransform>& transform, std::string& strError) {
   WebPData data{p, n};
   WebPDemuxer* demux = WebPDemux(&data);
   if (!demux) {
@@ -268,7 +270,7 @@ bool DecodeWebp(const uint8_t* p, size_t n, uint64_t nBudget,
       d[2] = OnWhite(s[2], a);
     }
   }
-  if (!profile.empty()) ApplyProfile(profile.data(), profile.size(), false, img);
+  transform = ProfileTransform(profile, false);
   return true;
 }
 
@@ -304,7 +306,7 @@ void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 
 bool DecodeTiff(const uint8_t* p, size_t n, uint64_t nBudget,
                 const std::function<CSize(CSize)>& fnDecodeSize, CImg& img, CPhotoInfo& info,
-                std::string& strError) {
+                std::shared_ptr<const CColourTransform>& transform, std::string& strError) {
   static std::once_flag once;
   // libtiff prints problems on stderr by default; the reason goes to the
   // caller instead.
@@ -386,8 +388,7 @@ bool DecodeTiff(const uint8_t* p, size_t n, uint64_t nBudget,
   }
   // Inks are converted by libtiff without a profile; profiles of RGB and grey
   // pictures apply.
-  if (!profile.empty() && photometric != PHOTOMETRIC_SEPARATED)
-    ApplyProfile(profile.data(), profile.size(), info.bGrey, img);
+  if (photometric != PHOTOMETRIC_SEPARATED) transform = ProfileTransform(profile, info.bGrey);
   return true;
 }
 
@@ -395,7 +396,7 @@ bool DecodeTiff(const uint8_t* p, size_t n, uint64_t nBudget,
 
 bool DecodeHeif(const uint8_t* p, size_t n, uint64_t nBudget,
                 const std::function<CSize(CSize)>& fnDecodeSize, CImg& img, CPhotoInfo& info,
-                std::string& strError) {
+                std::shared_ptr<const CColourTransform>& transform, std::string& strError) {
   static std::once_flag once;
   std::call_once(once, [] { heif_init(nullptr); });
   heif_context* ctx = heif_context_alloc();
@@ -491,7 +492,7 @@ bool DecodeHeif(const uint8_t* p, size_t n, uint64_t nBudget,
       }
     }
   }
-  if (!profile.empty()) ApplyProfile(profile.data(), profile.size(), info.bGrey, img);
+  transform = ProfileTransform(profile, info.bGrey);
   return true;
 }
 
@@ -523,13 +524,15 @@ int SniffPictureFormat(const uint8_t* p, size_t n) {
 
 bool DecodeOtherPicture(int nFormat, const uint8_t* pData, size_t cbData, uint64_t nBudget,
                         const std::function<CSize(CSize)>& fnDecodeSize, CImg& img,
-                        CPhotoInfo& info, std::string& strError) {
+                        CPhotoInfo& info, std::shared_ptr<const CColourTransform>& transform,
+                        std::string& strError) {
   strError.clear();
+  transform.reset();
   switch (nFormat) {
-    case PICTURE_PNG: return DecodePng(pData, cbData, nBudget, fnDecodeSize, img, info, strError);
-    case PICTURE_WEBP: return DecodeWebp(pData, cbData, nBudget, fnDecodeSize, img, info, strError);
-    case PICTURE_TIFF: return DecodeTiff(pData, cbData, nBudget, fnDecodeSize, img, info, strError);
-    case PICTURE_HEIF: return DecodeHeif(pData, cbData, nBudget, fnDecodeSize, img, info, strError);
+    case PICTURE_PNG: return DecodePng(pData, cbData, nBudget, fnDecodeSize, img, info, transform, strError);
+    case PICTURE_WEBP: return DecodeWebp(pData, cbData, nBudget, fnDecodeSize, img, info, transform, strError);
+    case PICTURE_TIFF: return DecodeTiff(pData, cbData, nBudget, fnDecodeSize, img, info, transform, strError);
+    case PICTURE_HEIF: return DecodeHeif(pData, cbData, nBudget, fnDecodeSize, img, info, transform, strError);
     default: strError = "not a picture format this program reads"; return false;
   }
 }

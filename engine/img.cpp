@@ -11,6 +11,7 @@
 
 #include "atomicfile.h"
 #include "codec.h"
+#include "colour.h"
 #include "newfile.h"
 #include "pathfuncs.h"
 #include "resample.h"
@@ -167,6 +168,9 @@ int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(C
   const bool bPrefiltered = nInterpolation == INTERP_BICUBIC || nInterpolation == INTERP_BILINEAR;
   CImg img;
   CSize src;
+  // The embedded colour profile's conversion to sRGB, applied to the shrunk
+  // picture: the cost follows the output's pixels, not the source's.
+  std::shared_ptr<const CColourTransform> transform;
 
   if (nFormat != PICTURE_JPEG) {
     std::vector<uint8_t> data;
@@ -194,7 +198,7 @@ int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(C
       return CSize(std::min(s.cx, decOut.cx * 2), std::min(s.cy, decOut.cy * 2));
     };
     if (!DecodeOtherPicture(nFormat, data.data(), data.size(), nBudget, fnDecodeSize, img, info,
-                            m_strError))
+                            transform, m_strError))
       return -1;
     if (bTargetBad || stored.cx <= 0) {
       m_strError = "target size out of range";
@@ -246,7 +250,7 @@ int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(C
     if (bPrefiltered && decOut.cx * 2 <= nScaledW && decOut.cy * 2 <= nScaledH)
       dec.UseFastUpsampling();
     // A grey profile keeps the picture grey; any other gives sRGB colours.
-    dec.UseEmbeddedProfile();
+    transform = dec.UseEmbeddedProfile();
     if (!dec.Start()) {
       m_strError = dec.GetError();
       return -1;
@@ -285,6 +289,10 @@ int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(C
       m_strError = dec.GetError();
       return -1;
     }
+  }
+  if (transform) {
+    for (int y = 0; y < img.GetHeight(); ++y)
+      transform->Apply(img.GetRow(y), img.GetRow(y), img.GetWidth());
   }
   if (info.nOrientation != 1 && !img.ApplyOrientation(info.nOrientation)) {
     m_strError = "out of memory";

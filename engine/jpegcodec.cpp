@@ -215,18 +215,18 @@ bool ReadIccChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, JOCTET*& pProf
 
 }  // namespace
 
-bool CJpegDecoder::UseEmbeddedProfile() {
+std::shared_ptr<const CColourTransform> CJpegDecoder::UseEmbeddedProfile() {
   Impl& d = *m_p;
   // Most photos have no profile; only then is anything more done.
   bool bAny = false;
   for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m && !bAny; m = m->next)
     bAny = m->marker == JPEG_APP0 + 2;
-  if (!bAny) return false;
+  if (!bAny) return nullptr;
   JOCTET* pProfile = nullptr;
   unsigned int cbProfile = 0;
   if (!ReadIccChecked(d.cinfo, d.err, pProfile, cbProfile)) {
     std::free(pProfile);
-    return false;
+    return nullptr;
   }
   CColourTransform::Input kind = CColourTransform::INPUT_BGR;
   if (d.cinfo.jpeg_color_space == JCS_GRAYSCALE)
@@ -234,9 +234,14 @@ bool CJpegDecoder::UseEmbeddedProfile() {
   else if (d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK)
     kind = d.cinfo.saw_Adobe_marker ? CColourTransform::INPUT_CMYK_INVERTED
                                     : CColourTransform::INPUT_CMYK;
-  d.transform = CColourTransform::ForProfile(pProfile, cbProfile, kind);
+  auto transform = CColourTransform::ForProfile(pProfile, cbProfile, kind);
   std::free(pProfile);
-  return d.transform != nullptr;
+  const bool bInk = kind == CColourTransform::INPUT_CMYK || kind == CColourTransform::INPUT_CMYK_INVERTED;
+  if (bInk) {
+    d.transform = transform;
+    return nullptr;
+  }
+  return transform;
 }
 
 int CJpegDecoder::GetWidth() const { return static_cast<int>(m_p->cinfo.image_width); }
@@ -367,11 +372,7 @@ int CJpegDecoder::GetOutputHeight() const { return static_cast<int>(m_p->cinfo.o
 bool CJpegDecoder::ReadRow(uint8_t* pRow) {
   Impl& d = *m_p;
   if (!d.bStarted) return false;
-  if (!d.bCmyk) {
-    if (!ReadChecked(d.cinfo, d.err, pRow)) return d.Fail();
-    if (d.transform) d.transform->Apply(pRow, pRow, static_cast<int>(d.cinfo.output_width));
-    return true;
-  }
+  if (!d.bCmyk) return ReadChecked(d.cinfo, d.err, pRow) || d.Fail();
   if (!ReadChecked(d.cinfo, d.err, d.cmykRow.data())) return d.Fail();
   if (d.transform) {
     d.transform->Apply(d.cmykRow.data(), pRow, static_cast<int>(d.cinfo.output_width));
