@@ -138,6 +138,28 @@ TEST(QuillmonBatch, EndOfOptionsParentFoldersMissingInputsAndNothingFound) {
   EXPECT_NE(none.out.find("no photo found"), std::string::npos) << none.out;
 }
 
+TEST(QuillmonBatch, PhonePhotosInEveryFormatBecomeJpegs) {
+  const std::string fx = PHOTO_FIXTURES_DIR;
+  ASSERT_TRUE(RunCommand("bash '" PHOTO_FIXTURES_SCRIPT "' '" + fx + "'"));
+  TempDir dir;
+  dir.MakeFolder("in");
+  for (const char* name : {"photo.heic", "photo.webp", "alpha.png", "photo.tif", "photo.jpe",
+                           "phone6.jpg", "tiny.jpg"})
+    ASSERT_TRUE(RunCommand("cp '" + fx + "/" + name + "' " + Q(dir / "in")));
+  dir.WriteFile("in/notes.txt", "passes silently");
+  CommandRun r = RunBatchCommand("-j2 -v --size 120x120 --no-enlarge --metadata none -o " +
+                                 Q(dir / "out") + " " + Q(dir / "in"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("7 written, 0 failed"), std::string::npos) << r.out;
+  // Named after their sources with .jpg, numbered where names meet.
+  for (const char* name : {"alpha.jpg", "phone6.jpg", "photo.jpg", "photo_0.jpg", "photo_1.jpg",
+                           "photo_2.jpg", "tiny.jpg"})
+    EXPECT_EQ(GetPathType(dir / ("out/" + std::string(name))), PATH_FILE) << name;
+  // The upright phone photo turned for the landscape target; the tiny one kept.
+  EXPECT_NE(r.out.find("phone6.jpg  120x80"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("tiny.jpg  20x13"), std::string::npos) << r.out;
+}
+
 TEST(QuillmonBatch, HelpSpeaksTheUsersLanguage) {
   const std::string cmd = std::string("LC_ALL=ja_JP.UTF-8 '") + QUILLMON_BATCH + "' --help";
   FILE* p = popen(cmd.c_str(), "r");
