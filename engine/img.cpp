@@ -147,6 +147,17 @@ CSize Swapped(CSize s) { return CSize(s.cy, s.cx); }
 
 int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(CSize)>& fnTarget,
                          int nInterpolation, CSize& sizeSource, CPhotoInfo* pInfo) {
+  m_nErrorKind = LOAD_OK;
+  const int rc = LoadPicture(strPath, fnTarget, nInterpolation, sizeSource, pInfo);
+  if (rc != 0 && m_nErrorKind == LOAD_OK) {
+    m_nErrorKind = m_strError.find("memory budget") != std::string::npos ? LOAD_TOO_LARGE
+                                                                          : LOAD_BROKEN;
+  }
+  return rc;
+}
+
+int CImg::LoadPicture(const std::string& strPath, const std::function<CSize(CSize)>& fnTarget,
+                      int nInterpolation, CSize& sizeSource, CPhotoInfo* pInfo) {
   m_strError.clear();
   Destroy();
   // Only a regular file is read: a FIFO would block the open or the read for
@@ -156,6 +167,7 @@ int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(C
   if (fd < 0) {
     m_strError = errno == 0 ? std::string("not a regular file")
                             : std::string("cannot open: ") + std::strerror(errno);
+    m_nErrorKind = LOAD_CANNOT_OPEN;
     return -1;
   }
   uint8_t head[16] = {};
@@ -175,10 +187,12 @@ int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(C
   if (nFormat != PICTURE_JPEG) {
     std::vector<uint8_t> data;
     int rc = -1;
-    if (nFormat == PICTURE_UNKNOWN || nFormat == PICTURE_BMP)
+    if (nFormat == PICTURE_UNKNOWN || nFormat == PICTURE_BMP) {
       m_strError = nHead <= 0 ? "empty file" : "not a picture: no JPEG, PNG, WebP, TIFF or HEIF data";
-    else
+      m_nErrorKind = LOAD_NOT_A_PICTURE;
+    } else {
       rc = ReadWholeFile(fd, nBudget, data, m_strError);
+    }
     close(fd);
     if (rc != 0) return -1;
     CSize out, stored;

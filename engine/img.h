@@ -44,6 +44,16 @@ struct CLSID {
 // *pClsid; -1 when there is none.
 int FindEncoderClsid(const char* pszMime, CLSID* pClsid);
 
+// Why a picture file could not be loaded, for messages in the user's
+// language (GetLastError() has the details, in English).
+enum {
+  LOAD_OK = 0,
+  LOAD_CANNOT_OPEN,    // missing, unreadable, or not a regular file
+  LOAD_NOT_A_PICTURE,  // no JPEG, PNG, WebP, TIFF or HEIF data
+  LOAD_TOO_LARGE,      // decoding it would exceed the memory budget
+  LOAD_BROKEN,         // a picture format, but damaged or of a kind not supported
+};
+
 class CImg {
  public:
   CImg() = default;
@@ -134,6 +144,8 @@ class CImg {
 
   // Why the last load or encode failed ("" after a success).
   const std::string& GetLastError() const { return m_strError; }
+  // The kind of the last load's failure (LOAD_*), LOAD_OK after a success.
+  int GetLastErrorKind() const { return m_nErrorKind; }
 
  private:
   std::unique_ptr<uint8_t[]> m_pData;
@@ -141,7 +153,11 @@ class CImg {
   int m_nWidth = 0;
   int m_nHeight = 0;
   int m_nPitch = 0;
+  int m_nErrorKind = LOAD_OK;
   mutable std::string m_strError;
+
+  int LoadPicture(const std::string& strPath, const std::function<CSize(CSize)>& fnTarget,
+                  int nInterpolation, CSize& sizeSource, CPhotoInfo* pInfo);
 };
 
 // True when the name's extension is one of a picture the engine reads (.jpg,

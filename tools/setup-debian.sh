@@ -23,7 +23,7 @@ packages=(
   # cjpeg and jpegtran: arithmetic-coded and restart-marker fuzz seeds
   libjpeg-turbo-progs time
   # photo fixtures: tags, HEIC and WebP encoders, colour profiles
-  libimage-exiftool-perl libheif-examples webp liblcms2-utils icc-profiles-free
+  libimage-exiftool-perl libheif-examples webp liblcms2-utils icc-profiles-free libgs-common
   # clang for the fuzzers (libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
   # fonts and locales

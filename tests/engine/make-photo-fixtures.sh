@@ -10,7 +10,7 @@
 # DEST_DIR is made whole or not at all (built beside it, then renamed), so
 # test processes running at once share one set. Needs: imagemagick,
 # libimage-exiftool-perl, libheif-examples, webp, icc-profiles-free,
-# libjpeg-turbo-progs.
+# libgs-common (a CMYK profile), libjpeg-turbo-progs.
 set -euo pipefail
 
 dest=${1:?usage: make-photo-fixtures.sh DEST_DIR}
@@ -25,6 +25,7 @@ icc=/usr/share/color/icc
 srgb=$icc/sRGB.icc
 adobe=$icc/compatibleWithAdobeRGB1998.icc
 grey=$icc/Gray-CIE_L.icc
+cmyk=$icc/ghostscript/default_cmyk.icc
 
 # A photo-like picture: smooth colour fields, fine texture, sharp edges.
 convert -size 240x160 -seed 7 plasma:orange-royalblue -blur 0x1 \
@@ -60,6 +61,10 @@ convert base.png -colorspace Gray -type Grayscale -quality 95 grey-plain.jpg
 cp grey-plain.jpg greyprofile.jpg
 exiftool -q -overwrite_original "-ICC_Profile<=$grey" greyprofile.jpg
 convert greyprofile.jpg -profile "$srgb" +profile '*' -colorspace Gray greyprofile-ref.png
+# Printer's inks: a CMYK JPEG (Adobe's inverted form) with its profile.
+convert base.png -profile "$srgb" -profile "$cmyk" -quality 95 cmyk.jpg
+convert cmyk.jpg -profile "$srgb" +profile '*' cmyk-ref.png
+jpegtran -copy none cmyk.jpg > cmyk-noprofile.jpg
 # An sRGB PNG with Adobe RGB pixels and its profile (iCCP).
 convert base.png -profile "$srgb" -profile "$adobe" adobergb.png
 

@@ -143,6 +143,8 @@ TEST_F(PhotoTest, EmbeddedProfilesAreConvertedToSrgb) {
   } cases[] = {
       {"adobergb.jpg", "adobergb-ref.png", "adobergb-noprofile.jpg", 1.0},
       {"greyprofile.jpg", "greyprofile-ref.png", "grey-plain.jpg", 1.0},
+      // Ink tables: two independent Little CMS tools differ by about 3 levels here.
+      {"cmyk.jpg", "cmyk-ref.png", "cmyk-noprofile.jpg", 4.0},
       // Lossless: the round trip sRGB -> Adobe RGB -> sRGB in 8 bits.
       {"adobergb.png", "base.png", nullptr, 1.5},
   };
@@ -269,20 +271,23 @@ TEST_F(PhotoTest, UnreadableFilesSayWhy) {
     const char* name;
     std::string bytes;
     const char* reason;
+    int kind;
   } cases[] = {
-      {"fake.png", "\x89PNG\r\n\x1a\n and then nothing", "PNG"},
-      {"fake.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0", 16) + "broken", "HEIF"},
-      {"fake.webp", "RIFF\x10\0\0\0WEBPVP8 broken", "WebP"},
-      {"fake.tif", std::string("II*\0\x08\0\0\0", 8), "TIFF"},
-      {"text.jpg", "just words", "not a picture"},
+      {"fake.png", "\x89PNG\r\n\x1a\n and then nothing", "PNG:", LOAD_BROKEN},
+      {"fake.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0", 16) + "broken", "HEIF:", LOAD_BROKEN},
+      {"fake.webp", std::string("RIFF\x10\0\0\0WEBPVP8 broken", 22), "WebP cannot", LOAD_BROKEN},
+      {"fake.tif", std::string("II*\0\x08\0\0\0", 8), "TIFF ", LOAD_BROKEN},
+      {"text.jpg", "just words", "not a picture", LOAD_NOT_A_PICTURE},
+      {"missing.heic", "", "cannot open", LOAD_CANNOT_OPEN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dir.WriteFile(c.name, c.bytes);
+    if (c.kind != LOAD_CANNOT_OPEN) dir.WriteFile(c.name, c.bytes);
     CImg img;
     CSize size(0, 0);
     EXPECT_EQ(img.LoadFile(dir / c.name, size, false), -1);
     EXPECT_TRUE(Has(img.GetLastError(), c.reason)) << img.GetLastError();
+    EXPECT_EQ(img.GetLastErrorKind(), c.kind);
   }
 }
 
@@ -362,6 +367,7 @@ TEST_F(PhotoTest, ADecompressionBombIsRefusedAtOnce) {
   CSize size(0, 0);
   EXPECT_EQ(img.LoadFile(dir / "bomb.png", size, false), -1);
   EXPECT_TRUE(Has(img.GetLastError(), "memory budget")) << img.GetLastError();
+  EXPECT_EQ(img.GetLastErrorKind(), LOAD_TOO_LARGE);
 }
 
 TEST_F(PhotoTest, OutputsGrowToWhatJpegAllowsWithinTheBudget) {
