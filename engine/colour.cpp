@@ -50,24 +50,26 @@ std::shared_ptr<const CColourTransform> CColourTransform::ForProfile(const uint8
   std::shared_ptr<CColourTransform> result;
   cmsHPROFILE hIn = cmsOpenProfileFromMem(pProfile, static_cast<cmsUInt32Number>(cbProfile));
   if (hIn) {
-    const cmsColorSpaceSignature space = cmsGetColorSpace(hIn);
+    // Kept as a number: a profile may name a colour space the enumeration
+    // does not list.
+    const cmsUInt32Number space = static_cast<cmsUInt32Number>(cmsGetColorSpace(hIn));
     cmsUInt32Number inFormat = 0;
     bool bGrey = false;
     switch (kind) {
       case INPUT_BGR:
-        if (space == cmsSigRgbData) inFormat = TYPE_BGR_8;
+        if (space == static_cast<cmsUInt32Number>(cmsSigRgbData)) inFormat = TYPE_BGR_8;
         break;
       case INPUT_GREY_IN_BGR:
-        if (space == cmsSigGrayData) {
+        if (space == static_cast<cmsUInt32Number>(cmsSigGrayData)) {
           inFormat = kGreyInBgr;
           bGrey = true;
         }
         break;
       case INPUT_CMYK:
-        if (space == cmsSigCmykData) inFormat = TYPE_CMYK_8;
+        if (space == static_cast<cmsUInt32Number>(cmsSigCmykData)) inFormat = TYPE_CMYK_8;
         break;
       case INPUT_CMYK_INVERTED:
-        if (space == cmsSigCmykData) inFormat = TYPE_CMYK_8_REV;
+        if (space == static_cast<cmsUInt32Number>(cmsSigCmykData)) inFormat = TYPE_CMYK_8_REV;
         break;
     }
     if (inFormat != 0) {
