@@ -172,7 +172,7 @@ bool CResize::ResizeFile(const std::string& strSource) {
 
   // What is kept of the photo information goes in front of the pixels; the
   // size limit counts it.
-  const std::vector<uint8_t> segment =
+  std::vector<uint8_t> segment =
       m_nMetadata == METADATA_BASIC || m_nMetadata == METADATA_ALL
           ? MakeExifSegment(info.exif, m_nMetadata, img.GetWidth(), img.GetHeight())
           : std::vector<uint8_t>();
@@ -212,7 +212,15 @@ bool CResize::ResizeFile(const std::string& strSource) {
       if (m_fnTrialObserver) m_fnTrialObserver(nTrial, it->second.first);
       return it->second.first;
     };
-    switch (SearchQualityForSize(m_nFileSizeKB, trial, nQuality)) {
+    int nOutcome = SearchQualityForSize(m_nFileSizeKB, trial, nQuality);
+    if (nOutcome == SEARCH_EXHAUSTED && !segment.empty()) {
+      // The limit comes first: when even quality 1 does not fit with the
+      // photo information, the file goes without it.
+      segment.clear();
+      trials.clear();
+      nOutcome = SearchQualityForSize(m_nFileSizeKB, trial, nQuality);
+    }
+    switch (nOutcome) {
       case SEARCH_FOUND:
         chosen = std::move(trials[nQuality].second);
         break;

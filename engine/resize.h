@@ -92,7 +92,8 @@ class CResize {
   // (path left in m_strOutputFile): decode upright and in sRGB, turn, scale,
   // encode (grey for a grey source) at m_nQuality or, with a size limit, at
   // the highest quality that stays under it, counting the photo information
-  // kept by m_nMetadata, which goes into the file with orientation 1. True
+  // kept by m_nMetadata, which goes into the file with orientation 1 (and is
+  // left out when not even quality 1 fits with it). True
   // when the file exists and meets the settings; after false no file of this
   // call remains, m_strOutputFile is unchanged when the source could not be
   // decoded or scaled, and m_strError says why. A target side below 1 or an

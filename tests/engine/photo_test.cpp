@@ -209,7 +209,18 @@ TEST_F(PhotoTest, PhotoInformationKeptByTheMode) {
     for (const char* p : c.present) EXPECT_TRUE(Has(tags, p)) << p << "\n" << tags;
     for (const char* a : c.absent) EXPECT_FALSE(Has(tags, a)) << a << "\n" << tags;
   }
-  // The size limit counts the photo information: the file on disk stays under it.
+  // The size limit counts the photo information: the file on disk stays under
+  // it; when not even quality 1 fits with it, the file goes without.
+  {
+    CResize r;
+    r.m_nWidth = 240;
+    r.m_nHeight = 240;
+    r.m_nFileSizeKB = 1;
+    r.m_nMetadata = METADATA_ALL;
+    ASSERT_TRUE(Resize(r, Fx("info.jpg"))) << r.m_strError;
+    EXPECT_LT(GetPathFileSize(r.m_strOutputFile), 1024u);
+    EXPECT_FALSE(Has(ExifTool(r.m_strOutputFile), "Snapco"));
+  }
   for (int limitKB : {2, 3, 5}) {
     CResize r;
     r.m_nWidth = 240;
