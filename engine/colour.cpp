@@ -2,10 +2,12 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,31 @@ std::shared_ptr<const CColourTransform> CColourTransform::ForProfile(const uint8
   }
   cache.map.emplace(std::move(key), result);
   return result;
+}
+
+std::shared_ptr<const CColourTransform> CColourTransform::ForPrimaries(const double (&adXy)[8]) {
+  const cmsCIExyY white = {adXy[6], adXy[7], 1.0};
+  const cmsCIExyYTRIPLE primaries = {
+      {adXy[0], adXy[1], 1.0}, {adXy[2], adXy[3], 1.0}, {adXy[4], adXy[5], 1.0}};
+  const cmsFloat64Number params[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+  cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, params);
+  if (!curve) return nullptr;
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(curve);
+  if (!h) return nullptr;
+  cmsUInt32Number n = 0;
+  std::vector<uint8_t> bytes;
+  if (cmsSaveProfileToMem(h, nullptr, &n) && n > 128) {
+    bytes.resize(n);
+    if (!cmsSaveProfileToMem(h, bytes.data(), &n)) bytes.clear();
+  }
+  cmsCloseProfile(h);
+  if (bytes.size() < 128) return nullptr;
+  // The header's creation time would make every such profile a new one for
+  // the cache: the same primaries must give the same bytes.
+  std::fill(bytes.begin() + 24, bytes.begin() + 36, uint8_t(0));
+  return ForProfile(bytes.data(), bytes.size(), INPUT_BGR);
 }
 
 size_t CColourTransform::CachedCount() {

@@ -23,6 +23,10 @@ class CColourTransform {
   // pixels are then taken as they are). Safe to call from several threads.
   static std::shared_ptr<const CColourTransform> ForProfile(const uint8_t* pProfile, size_t cbProfile,
                                                             Input kind);
+  // The transform to sRGB for BGR rows whose colours have these primaries
+  // and white point (CIE x, y of red, green, blue and white) and sRGB's tone
+  // curve, as HEIF's colour description (nclx) gives them.
+  static std::shared_ptr<const CColourTransform> ForPrimaries(const double (&adXy)[8]);
   // How many transforms the cache holds (for tests).
   static size_t CachedCount();
 

@@ -454,6 +454,25 @@ bool DecodeHeif(const uint8_t* p, size_t n, uint64_t nBudget,
         heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
       profile.clear();
   }
+  // A colour description by numbers (nclx): primaries other than sRGB's
+  // (1, or 2 for unspecified), such as Display P3 (12), with an sRGB-like
+  // tone curve (BT.709 1, 6, 14, 15; sRGB 13; unspecified 2).
+  std::shared_ptr<const CColourTransform> primaries;
+  heif_color_profile_nclx* nclx = nullptr;
+  if (type == heif_color_profile_type_nclx &&
+      heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx) {
+    const int cp = static_cast<int>(nclx->color_primaries);
+    const int tc = static_cast<int>(nclx->transfer_characteristics);
+    const bool bSrgbCurve = tc == 1 || tc == 2 || tc == 6 || tc == 13 || tc == 14 || tc == 15;
+    if (cp != 1 && cp != 2 && bSrgbCurve) {
+      const double xy[8] = {nclx->color_primary_red_x,   nclx->color_primary_red_y,
+                            nclx->color_primary_green_x, nclx->color_primary_green_y,
+                            nclx->color_primary_blue_x,  nclx->color_primary_blue_y,
+                            nclx->color_primary_white_x, nclx->color_primary_white_y};
+      primaries = CColourTransform::ForPrimaries(xy);
+    }
+    heif_nclx_color_profile_free(nclx);
+  }
   fnDecodeSize(CSize(w, h));
 
   const bool bAlpha = heif_image_handle_has_alpha_channel(handle) != 0;
@@ -492,7 +511,7 @@ bool DecodeHeif(const uint8_t* p, size_t n, uint64_t nBudget,
       }
     }
   }
-  transform = ProfileTransform(profile, info.bGrey);
+  transform = primaries ? primaries : ProfileTransform(profile, info.bGrey);
   return true;
 }
 

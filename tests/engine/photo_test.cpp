@@ -3,8 +3,11 @@
 // memory budget. The fixtures are made by make-photo-fixtures.sh with
 // Debian's tools; pixels are compared, not only tags.
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -168,6 +171,71 @@ TEST_F(PhotoTest, EmbeddedProfilesAreConvertedToSrgb) {
   LoadFull(Fx("adobergb.jpg"), again);
   LoadFull(Fx("upright.jpg"), again);
   EXPECT_EQ(CColourTransform::CachedCount(), cached);
+}
+
+// Four flat patches in Display P3 (nclx primaries 12, sRGB's curve), encoded
+// with libheif.
+bool WriteDisplayP3Heic(const std::string& path, const uint8_t (&patches)[4][3]) {
+  const int w = 256, h = 64;
+  heif_context* ctx = heif_context_alloc();
+  heif_encoder* enc = nullptr;
+  heif_image* img = nullptr;
+  heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+  heif_encoding_options* opts = heif_encoding_options_alloc();
+  bool ok = heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &enc).code == 0 &&
+            heif_image_create(w, h, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &img).code == 0 &&
+            heif_image_add_plane(img, heif_channel_interleaved, w, h, 8).code == 0;
+  if (ok) {
+    heif_encoder_set_lossy_quality(enc, 95);
+    int stride = 0;
+    uint8_t* p = heif_image_get_plane(img, heif_channel_interleaved, &stride);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) std::memcpy(p + y * stride + 3 * x, patches[x / 64], 3);
+    heif_nclx_color_profile_set_color_primaries(nclx, 12);
+    heif_nclx_color_profile_set_transfer_characteristics(nclx, 13);
+    heif_nclx_color_profile_set_matrix_coefficients(nclx, 6);
+    nclx->full_range_flag = 1;
+    heif_image_set_nclx_color_profile(img, nclx);
+    opts->output_nclx_profile = nclx;
+    opts->macOS_compatibility_workaround_no_nclx_profile = 0;
+    ok = heif_context_encode_image(ctx, img, enc, opts, nullptr).code == 0 &&
+         heif_context_write_to_file(ctx, path.c_str()).code == 0;
+  }
+  heif_encoding_options_free(opts);
+  heif_nclx_color_profile_free(nclx);
+  if (img) heif_image_release(img);
+  if (enc) heif_encoder_release(enc);
+  heif_context_free(ctx);
+  return ok;
+}
+
+TEST_F(PhotoTest, HeicColoursDescribedByNumbersAreConverted) {
+  const uint8_t p3[4][3] = {{200, 60, 40}, {40, 160, 80}, {60, 80, 200}, {128, 128, 128}};
+  TempDir dir;
+  ASSERT_TRUE(WriteDisplayP3Heic(dir / "p3.heic", p3));
+  CImg img;
+  LoadFull(dir / "p3.heic", img);
+  ASSERT_EQ(img.GetWidth(), 256);
+  // The expected sRGB values, worked out by hand: sRGB's curve undone, the
+  // Display P3 to sRGB matrix (both D65), the curve again.
+  auto lin = [](double c) {
+    c /= 255;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  auto enc = [](double c) {
+    c = c < 0 ? 0 : (c > 1 ? 1 : c);
+    return 255 * (c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
+  };
+  const double m[3][3] = {{1.2249, -0.2247, 0}, {-0.0420, 1.0419, 0}, {-0.0197, -0.0786, 1.0979}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const double l[3] = {lin(p3[i][0]), lin(p3[i][1]), lin(p3[i][2])};
+    const uint8_t* px = Px(img, 64 * i + 32, 32);
+    for (int c = 0; c < 3; ++c) {
+      const double expected = enc(m[c][0] * l[0] + m[c][1] * l[1] + m[c][2] * l[2]);
+      EXPECT_NEAR(px[2 - c], expected, 3.0) << "channel " << c;  // BGR
+    }
+  }
 }
 
 TEST_F(PhotoTest, GreySourcesGiveGreyJpegs) {
