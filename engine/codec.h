@@ -1,4 +1,5 @@
-// JPEG and BMP codecs behind CImg. The JPEG decoder reads scanlines in
+// The codecs behind CImg: JPEG, BMP, and PNG, WebP, TIFF and HEIC/HEIF
+// (formats.cpp). The JPEG decoder reads scanlines in
 // order (optionally shrunk by libjpeg-turbo's DCT scaling) so that callers
 // can scale while decoding; every failure returns false with a reason and
 // never ends the process.

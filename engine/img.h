@@ -1,7 +1,8 @@
 // The image buffer: one 24-bit BGR picture (rows padded to 4 bytes, a
 // top-row pointer and a signed pitch, as a device-independent bitmap has),
-// owned by the object. Decodes JPEG files and the program's BMP pictures,
-// converts, crops, scales, rotates and encodes JPEG. No GUI library is used;
+// owned by the object. Decodes photo files (JPEG, PNG, WebP, TIFF, HEIC/HEIF;
+// upright and in sRGB) and the program's BMP pictures, converts, crops,
+// scales, rotates and encodes JPEG. No GUI library is used;
 // windows draw the buffer through GetBits(), GetPitch(), width and height.
 #pragma once
 
