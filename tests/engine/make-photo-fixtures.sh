@@ -79,8 +79,8 @@ exiftool -q -overwrite_original -Make=Snapco -Model="Q1" \
   -GPSLatitude=48.8584 -GPSLatitudeRef=N -GPSLongitude=2.2945 -GPSLongitudeRef=E \
   "-ThumbnailImage<=thumb.jpg" info.jpg
 
-# Other formats. The HEIC is tagged to turn clockwise the way phones do it
-# (the container turns the pixels; heif-enc stores EXIF as given).
+# Other formats (a HEIC with colours described by numbers is made by the
+# test itself, as heif-enc cannot write one).
 heif-enc -q 90 -o photo.heic base.png >/dev/null
 convert base.png -alpha set -channel A -fx '0.5' +channel -fill 'rgba(255,0,0,1)' \
   -draw 'rectangle 0,0 39,39' -region 120x160+120+0 -alpha transparent +region alpha.png
