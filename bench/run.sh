@@ -6,7 +6,8 @@
 # and prints wall time, throughput relative to the fastest peer, output KB and
 # mean SSIM (luma, against a Lanczos-3 reduction of the full decode) per tool.
 # Then: peak memory of one 20-megapixel photo, the resampler's quality bar,
-# shrink-on-load against the full decode, and the micro-benchmarks.
+# shrink-on-load against the full decode, the micro-benchmarks, and phone
+# photos (turned JPEGs with a profile, HEIC) against vipsthumbnail.
 #
 # Usage: bash bench/run.sh [CORPUS_DIR]   (default: build/bench-corpus)
 #   SNAPFIT_BENCH_REPEAT=N   runs every timing N times and keeps the fastest
@@ -24,7 +25,8 @@ trap 'rm -rf "$WORK"' EXIT
 
 # --- peers and corpus ---------------------------------------------------------
 need=()
-for pkg in imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs libbenchmark-dev time; do
+for pkg in imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs libbenchmark-dev time \
+    libimage-exiftool-perl libheif-examples icc-profiles-free; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -300,3 +302,7 @@ if [ "${SNAPFIT_BENCH_QUICK:-0}" != 1 ]; then
   echo "== micro-benchmarks"
   "$BIN/snapfit_micro" --benchmark_min_time=0.3
 fi
+
+echo
+echo "== phone photos (bench/phone.sh)"
+bash bench/phone.sh "$CORPUS" "$BIN/quillmon-batch"

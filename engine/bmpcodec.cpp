@@ -21,7 +21,7 @@ bool Fail(std::string& strError, const char* pszWhy) {
 
 }  // namespace
 
-bool DecodeBmp(const uint8_t* pData, size_t cbData, uint64_t nMaxPixels, CImg& img,
+bool DecodeBmp(const uint8_t* pData, size_t cbData, uint64_t nBudget, CImg& img,
                std::string& strError) {
   if (cbData < 14 + 40 || pData[0] != 'B' || pData[1] != 'M')
     return Fail(strError, "not a BMP picture");
@@ -39,7 +39,7 @@ bool DecodeBmp(const uint8_t* pData, size_t cbData, uint64_t nMaxPixels, CImg& i
     return Fail(strError, "BMP has no pixels");
   const bool bTopDown = rawHeight < 0;
   const int height = bTopDown ? -rawHeight : rawHeight;
-  if (static_cast<uint64_t>(width) * height > nMaxPixels)
+  if (static_cast<uint64_t>(width) * height * 3 > nBudget)
     return Fail(strError, "BMP is larger than the pixel limit");
   const bool bRle8 = compression == 1 && bpp == 8;
   if (!(compression == 0 && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32)) &&

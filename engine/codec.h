@@ -1,4 +1,5 @@
-// JPEG and BMP codecs behind CImg. The JPEG decoder reads scanlines in
+// The codecs behind CImg: JPEG, BMP, and PNG, WebP, TIFF and HEIC/HEIF
+// (formats.cpp). The JPEG decoder reads scanlines in
 // order (optionally shrunk by libjpeg-turbo's DCT scaling) so that callers
 // can scale while decoding; every failure returns false with a reason and
 // never ends the process.
@@ -11,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "geometry.h"
+
 class CImg;
+class CColourTransform;
+struct CPhotoInfo;
 struct jpeg_compress_struct;
 
 // Runs a libjpeg compression into memory: fnCompress receives the object
@@ -28,11 +33,23 @@ class CJpegDecoder {
   CJpegDecoder(const CJpegDecoder&) = delete;
   CJpegDecoder& operator=(const CJpegDecoder&) = delete;
 
-  // Opens a file, or bytes that must outlive the decoder, and reads the
-  // header. False when it cannot be read, is no JPEG, or claims more pixels
-  // than nMaxPixels.
-  bool OpenFile(const std::string& strPath, uint64_t nMaxPixels);
-  bool OpenMemory(const uint8_t* pData, size_t cbData, uint64_t nMaxPixels);
+  // Opens a file (or an open descriptor, which the decoder then owns), or
+  // bytes that must outlive the decoder, and reads the header. False when it
+  // cannot be read, is no JPEG, or decoding it would take more memory than
+  // nBudget bytes (the picture at full size, 3 bytes a pixel, plus the
+  // coefficients a progressive file keeps).
+  bool OpenFile(const std::string& strPath, uint64_t nBudget);
+  bool OpenDescriptor(int fd, uint64_t nBudget);
+  bool OpenMemory(const uint8_t* pData, size_t cbData, uint64_t nBudget);
+
+  // After opening: the orientation, whether the picture is grey, and the
+  // EXIF block (moved out) of the file.
+  void TakePhotoInfo(CPhotoInfo& info);
+  // The conversion of the file's embedded colour profile to sRGB, when it
+  // has a usable one (nullptr otherwise); before Start(). Ink (CMYK) rows are
+  // converted by the decoder itself, as nothing else reads them; for RGB and
+  // grey pictures the caller applies it, best after shrinking.
+  std::shared_ptr<const CColourTransform> UseEmbeddedProfile();
 
   // The picture's size in the file.
   int GetWidth() const;
@@ -66,11 +83,38 @@ class CJpegDecoder {
 };
 
 // Encodes 24-bit BGR rows (top pointer, signed pitch) as a baseline JPEG,
-// 4:2:0, optimised Huffman tables, no metadata.
+// 4:2:0 (or one grey channel with bGrey), optimised Huffman tables, no
+// metadata.
 bool EncodeJpegBGR(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeight, int nQuality,
-                   std::vector<uint8_t>& out, std::string& strError);
+                   std::vector<uint8_t>& out, std::string& strError, bool bGrey = false);
+
+// Picture formats the engine reads.
+enum {
+  PICTURE_UNKNOWN = 0,
+  PICTURE_JPEG,
+  PICTURE_PNG,
+  PICTURE_WEBP,
+  PICTURE_TIFF,
+  PICTURE_HEIF,
+  PICTURE_BMP,
+};
+// The format by the first bytes of a file (at least 12 are looked at).
+int SniffPictureFormat(const uint8_t* pHead, size_t cbHead);
+
+// Decodes a PNG, WebP, TIFF or HEIC/HEIF file held in memory into img (24-bit
+// BGR, transparency laid on white, 16-bit samples to 8, the first frame),
+// fills info and sets transform to the conversion of its embedded colour
+// profile to sRGB (nullptr when none); the orientation and the conversion
+// are left to the caller, which applies them after shrinking. fnDecodeSize receives the
+// stored size and answers the smallest size worth decoding, which a codec
+// that can shrink while decoding uses. False with a reason when the file is
+// broken or would take more than nBudget bytes.
+bool DecodeOtherPicture(int nFormat, const uint8_t* pData, size_t cbData, uint64_t nBudget,
+                        const std::function<CSize(CSize)>& fnDecodeSize, CImg& img,
+                        CPhotoInfo& info, std::shared_ptr<const CColourTransform>& transform,
+                        std::string& strError);
 
 // Decodes a BMP file image (uncompressed 1, 4, 8, 24 or 32 bits, or RLE8)
 // into img. False with a reason when it is malformed or too large.
-bool DecodeBmp(const uint8_t* pData, size_t cbData, uint64_t nMaxPixels, CImg& img,
+bool DecodeBmp(const uint8_t* pData, size_t cbData, uint64_t nBudget, CImg& img,
                std::string& strError);

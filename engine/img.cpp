@@ -6,7 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "atomicfile.h"
 #include "codec.h"
+#include "colour.h"
 #include "newfile.h"
 #include "pathfuncs.h"
 #include "resample.h"
@@ -15,7 +20,7 @@
 
 namespace {
 
-std::atomic<uint64_t> g_nMaxPixels{100'000'000};
+std::atomic<uint64_t> g_nBudget{uint64_t(1) << 30};
 std::atomic<bool> g_bShrinkOnLoad{true};
 
 // The engine's encoders, in the order FindEncoderClsid walks them: JPEG is
@@ -46,13 +51,13 @@ int FindEncoderClsid(const char* pszMime, CLSID* pClsid) {
   return -1;
 }
 
-void CImg::SetMaxPixels(uint64_t nPixels) { g_nMaxPixels = nPixels; }
-uint64_t CImg::GetMaxPixels() { return g_nMaxPixels; }
+void CImg::SetMemoryBudget(uint64_t nBytes) { g_nBudget = nBytes; }
+uint64_t CImg::GetMemoryBudget() { return g_nBudget; }
 void CImg::SetShrinkOnLoad(bool bOn) { g_bShrinkOnLoad = bOn; }
 
 bool CImg::Create(int nWidth, int nHeight, bool bTopDown) {
   if (nWidth <= 0 || nHeight <= 0 ||
-      static_cast<uint64_t>(nWidth) * static_cast<uint64_t>(nHeight) > g_nMaxPixels)
+      Pitch24(nWidth) * static_cast<uint64_t>(nHeight) > g_nBudget)
     return false;
   const size_t pitch = Pitch24(nWidth);
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[pitch * nHeight]);
@@ -99,72 +104,217 @@ int CImg::LoadFile(const std::string& strPath, CSize& size, bool bFit) {
   return LoadFileScaled(strPath, target, INTERP_BICUBIC, size);
 }
 
+namespace {
+
+// Reads the whole of an open file into data (at most nLimit bytes); an
+// errno value, or 0.
+int ReadWholeFile(int fd, uint64_t nLimit, std::vector<uint8_t>& data, std::string& strError) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    strError = std::string("cannot read: ") + std::strerror(errno);
+    return -1;
+  }
+  if (static_cast<uint64_t>(st.st_size) > nLimit) {
+    strError = "file of " + std::to_string(st.st_size >> 20) +
+               " MB is larger than the memory budget";
+    return -1;
+  }
+  try {
+    data.resize(static_cast<size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    strError = "out of memory";
+    return -1;
+  }
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = pread(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      strError = std::string("cannot read: ") + std::strerror(errno);
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  data.resize(done);
+  return 0;
+}
+
+bool SwapsSides(int nOrientation) { return nOrientation >= 5 && nOrientation <= 8; }
+CSize Swapped(CSize s) { return CSize(s.cy, s.cx); }
+
+}  // namespace
+
 int CImg::LoadFileScaled(const std::string& strPath, const std::function<CSize(CSize)>& fnTarget,
-                         int nInterpolation, CSize& sizeSource) {
+                         int nInterpolation, CSize& sizeSource, CPhotoInfo* pInfo) {
+  m_nErrorKind = LOAD_OK;
+  const int rc = LoadPicture(strPath, fnTarget, nInterpolation, sizeSource, pInfo);
+  if (rc != 0 && m_nErrorKind == LOAD_OK) {
+    m_nErrorKind = m_strError.find("memory budget") != std::string::npos ? LOAD_TOO_LARGE
+                                                                          : LOAD_BROKEN;
+  }
+  return rc;
+}
+
+int CImg::LoadPicture(const std::string& strPath, const std::function<CSize(CSize)>& fnTarget,
+                      int nInterpolation, CSize& sizeSource, CPhotoInfo* pInfo) {
   m_strError.clear();
   Destroy();
-  CJpegDecoder dec;
-  if (!dec.OpenFile(strPath, g_nMaxPixels)) {
-    m_strError = dec.GetError();
+  // Only a regular file is read: a FIFO would block the open or the read for
+  // ever, and a device such as /dev/zero never ends.
+  errno = 0;
+  const int fd = platform::OpenRegularFile(strPath);
+  if (fd < 0) {
+    m_strError = errno == 0 ? std::string("not a regular file")
+                            : std::string("cannot open: ") + std::strerror(errno);
+    m_nErrorKind = LOAD_CANNOT_OPEN;
     return -1;
   }
-  const CSize src(dec.GetWidth(), dec.GetHeight());
-  const CSize out = fnTarget(src);
-  if (out.cx <= 0 || out.cy <= 0 ||
-      static_cast<uint64_t>(out.cx) * static_cast<uint64_t>(out.cy) > g_nMaxPixels) {
-    m_strError = "target size out of range";
-    return -1;
-  }
-  // Shrink-on-load leaves at least twice the target for the resampler, so the
-  // kernel still sees the detail it filters (CJpegDecoder::ShrinkOnLoad);
-  // point sampling and the plain mode would change their look, so they
-  // always get the full picture.
+  uint8_t head[16] = {};
+  ssize_t nHead;
+  do nHead = pread(fd, head, sizeof head, 0);
+  while (nHead < 0 && errno == EINTR);
+  const int nFormat = SniffPictureFormat(head, nHead > 0 ? static_cast<size_t>(nHead) : 0);
+  CPhotoInfo info;
+  const uint64_t nBudget = g_nBudget;
   const bool bPrefiltered = nInterpolation == INTERP_BICUBIC || nInterpolation == INTERP_BILINEAR;
-  if (g_bShrinkOnLoad && out != src && bPrefiltered && out.cx * 2 <= src.cx && out.cy * 2 <= src.cy)
-    dec.ShrinkOnLoad(out.cx, out.cy);
-  int nScaledW = 0, nScaledH = 0;
-  dec.GetScaledSize(nScaledW, nScaledH);
-  if (bPrefiltered && out.cx * 2 <= nScaledW && out.cy * 2 <= nScaledH) dec.UseFastUpsampling();
-  if (!dec.Start()) {
-    m_strError = dec.GetError();
-    return -1;
-  }
-  const int w = dec.GetOutputWidth(), h = dec.GetOutputHeight();
   CImg img;
-  if (!img.Create(out.cx, out.cy, true)) {
-    m_strError = "out of memory";
-    return -1;
-  }
-  if (out.cx == w && out.cy == h) {
-    for (int y = 0; y < h; ++y) {
-      if (!dec.ReadRow(img.GetRow(y))) {
-        m_strError = dec.GetError();
+  CSize src;
+  // The embedded colour profile's conversion to sRGB, applied to the shrunk
+  // picture: the cost follows the output's pixels, not the source's.
+  std::shared_ptr<const CColourTransform> transform;
+
+  if (nFormat != PICTURE_JPEG) {
+    std::vector<uint8_t> data;
+    int rc = -1;
+    if (nFormat == PICTURE_UNKNOWN || nFormat == PICTURE_BMP) {
+      m_strError = nHead <= 0 ? "empty file" : "not a picture: no JPEG, PNG, WebP, TIFF or HEIF data";
+      m_nErrorKind = LOAD_NOT_A_PICTURE;
+    } else {
+      rc = ReadWholeFile(fd, nBudget, data, m_strError);
+    }
+    close(fd);
+    if (rc != 0) return -1;
+    CSize out, stored;
+    bool bTargetBad = false;
+    // Called with the stored size once the header is read (and the
+    // orientation known): decides the output, and how small the codec may
+    // decode (twice the output, as for JPEG's shrink-on-load).
+    auto fnDecodeSize = [&](CSize s) -> CSize {
+      stored = s;
+      out = fnTarget(SwapsSides(info.nOrientation) ? Swapped(s) : s);
+      if (out.cx <= 0 || out.cy <= 0) {
+        bTargetBad = true;
+        return s;
+      }
+      const CSize decOut = SwapsSides(info.nOrientation) ? Swapped(out) : out;
+      if (!g_bShrinkOnLoad || !bPrefiltered) return s;
+      return CSize(std::min(s.cx, decOut.cx * 2), std::min(s.cy, decOut.cy * 2));
+    };
+    if (!DecodeOtherPicture(nFormat, data.data(), data.size(), nBudget, fnDecodeSize, img, info,
+                            transform, m_strError))
+      return -1;
+    if (bTargetBad || stored.cx <= 0) {
+      m_strError = "target size out of range";
+      return -1;
+    }
+    src = SwapsSides(info.nOrientation) ? Swapped(stored) : stored;
+    const CSize decOut = SwapsSides(info.nOrientation) ? Swapped(out) : out;
+    if (static_cast<uint64_t>(Pitch24(decOut.cx)) * static_cast<uint64_t>(decOut.cy) > nBudget) {
+      m_strError = "target size out of range";
+      return -1;
+    }
+    if (decOut != CSize(img.GetWidth(), img.GetHeight())) {
+      // The source's pixels are no longer needed once the output is made.
+      CImg scaled;
+      if (!scaled.Create(decOut.cx, decOut.cy, true) ||
+          !ResampleBGR(img.GetBits(), img.GetPitch(), img.GetWidth(), img.GetHeight(),
+                       scaled.GetBits(), scaled.GetPitch(), decOut.cx, decOut.cy, nInterpolation)) {
+        m_strError = "out of memory";
         return -1;
       }
+      scaled.MoveTo(img);
     }
   } else {
-    CRowResampler rs;
-    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[static_cast<size_t>(w) * 3]);
-    if (!row || !rs.Init(w, h, out.cx, out.cy, nInterpolation, img.GetBits(), img.GetPitch())) {
+    CJpegDecoder dec;
+    if (!dec.OpenDescriptor(fd, nBudget)) {
+      m_strError = dec.GetError();
+      return -1;
+    }
+    dec.TakePhotoInfo(info);
+    const CSize stored(dec.GetWidth(), dec.GetHeight());
+    src = SwapsSides(info.nOrientation) ? Swapped(stored) : stored;
+    const CSize out = fnTarget(src);
+    if (out.cx <= 0 || out.cy <= 0 ||
+        static_cast<uint64_t>(Pitch24(out.cx)) * static_cast<uint64_t>(out.cy) > nBudget) {
+      m_strError = "target size out of range";
+      return -1;
+    }
+    // The picture is decoded as stored and turned upright once it is small.
+    const CSize decOut = SwapsSides(info.nOrientation) ? Swapped(out) : out;
+    // Shrink-on-load leaves at least twice the target for the resampler, so
+    // the kernel still sees the detail it filters (CJpegDecoder::ShrinkOnLoad);
+    // point sampling and the plain mode would change their look, so they
+    // always get the full picture.
+    if (g_bShrinkOnLoad && decOut != stored && bPrefiltered && decOut.cx * 2 <= stored.cx &&
+        decOut.cy * 2 <= stored.cy)
+      dec.ShrinkOnLoad(decOut.cx, decOut.cy);
+    int nScaledW = 0, nScaledH = 0;
+    dec.GetScaledSize(nScaledW, nScaledH);
+    if (bPrefiltered && decOut.cx * 2 <= nScaledW && decOut.cy * 2 <= nScaledH)
+      dec.UseFastUpsampling();
+    // A grey profile keeps the picture grey; any other gives sRGB colours.
+    transform = dec.UseEmbeddedProfile();
+    if (!dec.Start()) {
+      m_strError = dec.GetError();
+      return -1;
+    }
+    const int w = dec.GetOutputWidth(), h = dec.GetOutputHeight();
+    if (!img.Create(decOut.cx, decOut.cy, true)) {
       m_strError = "out of memory";
       return -1;
     }
-    for (int y = 0; y < h; ++y) {
-      uint8_t* dst = rs.GetRowBuffer();
-      if (!dst) dst = row.get();
-      if (!dec.ReadRow(dst)) {
-        m_strError = dec.GetError();
+    if (decOut.cx == w && decOut.cy == h) {
+      for (int y = 0; y < h; ++y) {
+        if (!dec.ReadRow(img.GetRow(y))) {
+          m_strError = dec.GetError();
+          return -1;
+        }
+      }
+    } else {
+      CRowResampler rs;
+      std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[static_cast<size_t>(w) * 3]);
+      if (!row ||
+          !rs.Init(w, h, decOut.cx, decOut.cy, nInterpolation, img.GetBits(), img.GetPitch())) {
+        m_strError = "out of memory";
         return -1;
       }
-      rs.PushRow(dst);
+      for (int y = 0; y < h; ++y) {
+        uint8_t* dst = rs.GetRowBuffer();
+        if (!dst) dst = row.get();
+        if (!dec.ReadRow(dst)) {
+          m_strError = dec.GetError();
+          return -1;
+        }
+        rs.PushRow(dst);
+      }
+    }
+    if (!dec.Finish()) {
+      m_strError = dec.GetError();
+      return -1;
     }
   }
-  if (!dec.Finish()) {
-    m_strError = dec.GetError();
+  if (transform) {
+    for (int y = 0; y < img.GetHeight(); ++y)
+      transform->Apply(img.GetRow(y), img.GetRow(y), img.GetWidth());
+  }
+  if (info.nOrientation != 1 && !img.ApplyOrientation(info.nOrientation)) {
+    m_strError = "out of memory";
     return -1;
   }
   img.MoveTo(*this);
   sizeSource = src;
+  if (pInfo) *pInfo = std::move(info);
   return 0;
 }
 
@@ -177,10 +327,10 @@ int CImg::LoadFromMemory(const void* pData, size_t cbData) {
   }
   CImg img;
   if (p[0] == 'B' && p[1] == 'M') {
-    if (!DecodeBmp(p, cbData, g_nMaxPixels, img, m_strError)) return -1;
+    if (!DecodeBmp(p, cbData, g_nBudget, img, m_strError)) return -1;
   } else {
     CJpegDecoder dec;
-    if (!dec.OpenMemory(p, cbData, g_nMaxPixels) || !dec.Start()) {
+    if (!dec.OpenMemory(p, cbData, g_nBudget) || !dec.Start()) {
       m_strError = dec.GetError();
       return -1;
     }
@@ -263,13 +413,42 @@ bool CImg::Rotate90(int nDirection) {
   return true;
 }
 
-bool CImg::EncodeJpeg(int nQuality, std::vector<uint8_t>& out) const {
+bool CImg::ApplyOrientation(int nOrientation) {
+  if (IsNull()) return false;
+  if (nOrientation < 2 || nOrientation > 8) return true;
+  const int w = m_nWidth, h = m_nHeight;
+  CImg out;
+  if (!out.Create(SwapsSides(nOrientation) ? h : w, SwapsSides(nOrientation) ? w : h, true))
+    return false;
+  // Where source pixel (x, y) goes: its column and row in the upright picture.
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* s = GetRow(y);
+    for (int x = 0; x < w; ++x, s += 3) {
+      int dx, dy;
+      switch (nOrientation) {
+        case 2: dx = w - 1 - x; dy = y; break;              // mirrored
+        case 3: dx = w - 1 - x; dy = h - 1 - y; break;      // upside down
+        case 4: dx = x; dy = h - 1 - y; break;              // mirrored upside down
+        case 5: dx = y; dy = x; break;                      // transposed
+        case 6: dx = h - 1 - y; dy = x; break;              // needs a clockwise turn
+        case 7: dx = h - 1 - y; dy = w - 1 - x; break;      // transversed
+        default: dx = y; dy = w - 1 - x; break;             // 8: needs a counter-clockwise turn
+      }
+      std::memcpy(out.GetRow(dy) + 3 * dx, s, 3);
+    }
+  }
+  out.MoveTo(*this);
+  return true;
+}
+
+bool CImg::EncodeJpeg(int nQuality, std::vector<uint8_t>& out, bool bGrey) const {
   m_strError.clear();
   if (IsNull()) {
     m_strError = "nothing to encode";
     return false;
   }
-  return EncodeJpegBGR(GetBits(), GetPitch(), m_nWidth, m_nHeight, nQuality, out, m_strError);
+  return EncodeJpegBGR(GetBits(), GetPitch(), m_nWidth, m_nHeight, nQuality, out, m_strError,
+                       bGrey);
 }
 
 int CImg::SaveJpeg(const std::string& strPath, int nQuality) const {

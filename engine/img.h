@@ -1,7 +1,8 @@
 // The image buffer: one 24-bit BGR picture (rows padded to 4 bytes, a
 // top-row pointer and a signed pitch, as a device-independent bitmap has),
-// owned by the object. Decodes JPEG files and the program's BMP pictures,
-// converts, crops, scales, rotates and encodes JPEG. No GUI library is used;
+// owned by the object. Decodes photo files (JPEG, PNG, WebP, TIFF, HEIC/HEIF;
+// upright and in sRGB) and the program's BMP pictures, converts, crops,
+// scales, rotates and encodes JPEG. No GUI library is used;
 // windows draw the buffer through GetBits(), GetPitch(), width and height.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "photoinfo.h"
 
 namespace platform {
 struct ResourceTable;
@@ -43,6 +45,16 @@ struct CLSID {
 // *pClsid; -1 when there is none.
 int FindEncoderClsid(const char* pszMime, CLSID* pClsid);
 
+// Why a picture file could not be loaded, for messages in the user's
+// language (GetLastError() has the details, in English).
+enum {
+  LOAD_OK = 0,
+  LOAD_CANNOT_OPEN,    // missing, unreadable, or not a regular file
+  LOAD_NOT_A_PICTURE,  // no JPEG, PNG, WebP, TIFF or HEIF data
+  LOAD_TOO_LARGE,      // decoding it would exceed the memory budget
+  LOAD_BROKEN,         // a picture format, but damaged or of a kind not supported
+};
+
 class CImg {
  public:
   CImg() = default;
@@ -50,11 +62,12 @@ class CImg {
   CImg(const CImg&) = delete;
   CImg& operator=(const CImg&) = delete;
 
-  // The largest picture (width x height) any loader accepts; a header that
-  // claims more is refused before pixel memory is taken. Shared by all
-  // buffers; the default is 100 megapixels.
-  static void SetMaxPixels(uint64_t nPixels);
-  static uint64_t GetMaxPixels();
+  // The memory one picture may take, in bytes: a loader refuses a header
+  // whose decoding would need more (the picture at full size, 3 bytes a
+  // pixel, plus what the codec keeps), and no buffer larger is made, before
+  // any pixel memory is taken. Shared by all buffers; the default is 1 GiB.
+  static void SetMemoryBudget(uint64_t nBytes);
+  static uint64_t GetMemoryBudget();
   // Whether scaled loads may decode at 1/2, 1/4 or 1/8 (on by default; off
   // gives the slower full-decode path, for comparisons).
   static void SetShrinkOnLoad(bool bOn);
@@ -80,20 +93,24 @@ class CImg {
   // Gives this picture to other (which loses its own) and leaves this empty.
   void MoveTo(CImg& other);
 
-  // Decodes a JPEG file on an empty buffer: 0 on success, -1 on failure
+  // Decodes a picture file (JPEG, PNG, WebP, TIFF, HEIC/HEIF; by its
+  // content, whatever its name) on an empty buffer, turned upright by its
+  // EXIF orientation and converted to sRGB by its colour profile: 0 on
+  // success, -1 on failure
   // (buffer empty, reason in GetLastError()). With size 0 in either
   // direction the buffer holds the full picture; otherwise the picture is
   // scaled to size (to the size inscribed in it when bFit) with bicubic
   // interpolation, unless that is its own size. On success size is set to
   // the picture's size in the file.
   int LoadFile(const std::string& strPath, CSize& size, bool bFit);
-  // Decodes a JPEG file and scales it while decoding: fnTarget receives the
-  // picture's size in the file and answers the buffer's size. The prefiltered
-  // modes decode at 1/2, 1/4 or 1/8 (DCT scaling) when that still leaves
-  // 2, 3 or 4 times the target. 0 / -1 as LoadFile; sizeSource gets the
-  // file's size.
+  // Decodes a picture file as LoadFile does and scales it while decoding:
+  // fnTarget receives the upright picture's size and answers the buffer's
+  // size. The prefiltered modes decode JPEGs at 1/2, 1/4 or 1/8 (DCT
+  // scaling) when that still leaves 2, 3 or 4 times the target. 0 / -1 as
+  // LoadFile; sizeSource gets the upright picture's size, pInfo (when given)
+  // what the file says about the photo.
   int LoadFileScaled(const std::string& strPath, const std::function<CSize(CSize)>& fnTarget,
-                     int nInterpolation, CSize& sizeSource);
+                     int nInterpolation, CSize& sizeSource, CPhotoInfo* pInfo = nullptr);
   // Decodes a JPEG or BMP held in memory: 0 / -1 as above.
   int LoadFromMemory(const void* pData, size_t cbData);
   // Decodes the embedded picture with that number; the buffer stays empty
@@ -115,15 +132,21 @@ class CImg {
 
   // Turns the picture by 90 degrees: 0 clockwise, 1 counter-clockwise.
   bool Rotate90(int nDirection);
+  // Turns and mirrors a picture stored with that EXIF orientation (1..8) so
+  // that it stands upright; 1 and unknown values leave it as it is.
+  bool ApplyOrientation(int nOrientation);
 
   // Writes the picture as a JPEG file at that quality (replacing a file of
   // that name); non-zero when something exists at the path afterwards.
   int SaveJpeg(const std::string& strPath, int nQuality) const;
-  // The same encoding into memory; false on an empty buffer or a failure.
-  bool EncodeJpeg(int nQuality, std::vector<uint8_t>& out) const;
+  // The same encoding into memory (one grey channel with bGrey); false on an
+  // empty buffer or a failure.
+  bool EncodeJpeg(int nQuality, std::vector<uint8_t>& out, bool bGrey = false) const;
 
   // Why the last load or encode failed ("" after a success).
   const std::string& GetLastError() const { return m_strError; }
+  // The kind of the last load's failure (LOAD_*), LOAD_OK after a success.
+  int GetLastErrorKind() const { return m_nErrorKind; }
 
  private:
   std::unique_ptr<uint8_t[]> m_pData;
@@ -131,8 +154,17 @@ class CImg {
   int m_nWidth = 0;
   int m_nHeight = 0;
   int m_nPitch = 0;
+  int m_nErrorKind = LOAD_OK;
   mutable std::string m_strError;
+
+  int LoadPicture(const std::string& strPath, const std::function<CSize(CSize)>& fnTarget,
+                  int nInterpolation, CSize& sizeSource, CPhotoInfo* pInfo);
 };
+
+// True when the name's extension is one of a picture the engine reads (.jpg,
+// .jpeg, .jpe, .jfif, .png, .webp, .tif, .tiff, .heic, .heif, .hif), in any
+// letter case. Which files of a drop or a folder are taken.
+bool IsPictureFileName(const std::string& strPath);
 
 // Row stride of a 24-bit picture of that width, padded to 4 bytes.
 inline size_t Pitch24(int nWidth) { return (static_cast<size_t>(nWidth) * 3 + 3) & ~size_t(3); }

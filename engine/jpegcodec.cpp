@@ -3,7 +3,9 @@
 // process; here it jumps back to the call with the message instead. Every
 // function that calls into libjpeg sets its own jump point and touches only
 // objects owned by Impl, so nothing with a destructor is skipped.
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 
 #include "atomicfile.h"
 #include "codec.h"
+#include "colour.h"
+#include "photoinfo.h"
 
 namespace {
 
@@ -89,6 +93,7 @@ struct CJpegDecoder::Impl {
   bool bDcOnly = false;
   FILE* pFile = nullptr;
   std::vector<uint8_t> cmykRow;
+  std::shared_ptr<const CColourTransform> transform;
   std::string strError;
 
   Impl() {
@@ -111,36 +116,50 @@ CJpegDecoder::~CJpegDecoder() = default;
 
 namespace {
 
-bool ReadHeaderChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, uint64_t nMaxPixels) {
+bool ReadHeaderChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, uint64_t nBudget) {
   if (setjmp(err.jump)) return false;
+  // The EXIF block (orientation, photo information) and the colour profile.
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
   const uint64_t pixels = static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height;
-  if (cinfo.image_width == 0 || cinfo.image_height == 0 || pixels > nMaxPixels) {
+  // A progressive file keeps every coefficient (2 bytes each) until the end.
+  uint64_t coefficients = 0;
+  if (cinfo.progressive_mode) {
+    for (int c = 0; c < cinfo.num_components; ++c)
+      coefficients += static_cast<uint64_t>(cinfo.comp_info[c].width_in_blocks + 1) *
+                      (cinfo.comp_info[c].height_in_blocks + 1) * 64 * 2;
+  }
+  const uint64_t need = pixels * 3 + coefficients;
+  if (cinfo.image_width == 0 || cinfo.image_height == 0 || need > nBudget) {
     std::snprintf(err.szMessage, sizeof err.szMessage,
-                  "JPEG of %ux%u pixels is larger than the limit of %llu pixels",
+                  "JPEG of %ux%u pixels needs %llu MB, more than the memory budget of %llu MB",
                   cinfo.image_width, cinfo.image_height,
-                  static_cast<unsigned long long>(nMaxPixels));
+                  static_cast<unsigned long long>((need + (1 << 20) - 1) >> 20),
+                  static_cast<unsigned long long>(nBudget >> 20));
     return false;
   }
-  // Coefficient buffers of a progressive file take up to 6 bytes a pixel;
-  // nothing a valid picture within the limit needs goes beyond that.
-  cinfo.mem->max_memory_to_use = static_cast<long>(nMaxPixels * 8);
+  cinfo.mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(nBudget, LONG_MAX));
   return true;
 }
 
 }  // namespace
 
-bool CJpegDecoder::OpenFile(const std::string& strPath, uint64_t nMaxPixels) {
-  Impl& d = *m_p;
+bool CJpegDecoder::OpenFile(const std::string& strPath, uint64_t nBudget) {
   // Only a regular file is read: a FIFO would block the open or the read for
   // ever, and a device such as /dev/zero never ends.
   errno = 0;
   const int fd = platform::OpenRegularFile(strPath);
   if (fd < 0) {
-    d.strError = errno == 0 ? std::string("not a regular file")
-                            : std::string("cannot open: ") + std::strerror(errno);
+    m_p->strError = errno == 0 ? std::string("not a regular file")
+                               : std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
+  return OpenDescriptor(fd, nBudget);
+}
+
+bool CJpegDecoder::OpenDescriptor(int fd, uint64_t nBudget) {
+  Impl& d = *m_p;
   d.pFile = fdopen(fd, "rb");
   if (!d.pFile) {
     d.strError = std::string("cannot open: ") + std::strerror(errno);
@@ -152,11 +171,11 @@ bool CJpegDecoder::OpenFile(const std::string& strPath, uint64_t nMaxPixels) {
   d.bCreated = true;
   d.cinfo.progress = &d.progress;
   jpeg_stdio_src(&d.cinfo, d.pFile);
-  if (!ReadHeaderChecked(d.cinfo, d.err, nMaxPixels)) return d.Fail();
+  if (!ReadHeaderChecked(d.cinfo, d.err, nBudget)) return d.Fail();
   return true;
 }
 
-bool CJpegDecoder::OpenMemory(const uint8_t* pData, size_t cbData, uint64_t nMaxPixels) {
+bool CJpegDecoder::OpenMemory(const uint8_t* pData, size_t cbData, uint64_t nBudget) {
   Impl& d = *m_p;
   d.cinfo.err = &d.err.pub;
   jpeg_create_decompress(&d.cinfo);
@@ -167,8 +186,62 @@ bool CJpegDecoder::OpenMemory(const uint8_t* pData, size_t cbData, uint64_t nMax
     return false;
   }
   jpeg_mem_src(&d.cinfo, pData, static_cast<unsigned long>(cbData));
-  if (!ReadHeaderChecked(d.cinfo, d.err, nMaxPixels)) return d.Fail();
+  if (!ReadHeaderChecked(d.cinfo, d.err, nBudget)) return d.Fail();
   return true;
+}
+
+void CJpegDecoder::TakePhotoInfo(CPhotoInfo& info) {
+  const jpeg_decompress_struct& c = m_p->cinfo;
+  info.bGrey = c.jpeg_color_space == JCS_GRAYSCALE;
+  info.nOrientation = 1;
+  info.exif.clear();
+  for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
+    if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 &&
+        std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+      info.nOrientation = ReadExifOrientation(m->data + 6, m->data_length - 6);
+      info.exif.assign(m->data + 6, m->data + m->data_length);
+      break;
+    }
+  }
+}
+
+namespace {
+
+bool ReadIccChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, JOCTET*& pProfile,
+                    unsigned int& cbProfile) {
+  if (setjmp(err.jump)) return false;
+  return jpeg_read_icc_profile(&cinfo, &pProfile, &cbProfile) && pProfile;
+}
+
+}  // namespace
+
+std::shared_ptr<const CColourTransform> CJpegDecoder::UseEmbeddedProfile() {
+  Impl& d = *m_p;
+  // Most photos have no profile; only then is anything more done.
+  bool bAny = false;
+  for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m && !bAny; m = m->next)
+    bAny = m->marker == JPEG_APP0 + 2;
+  if (!bAny) return nullptr;
+  JOCTET* pProfile = nullptr;
+  unsigned int cbProfile = 0;
+  if (!ReadIccChecked(d.cinfo, d.err, pProfile, cbProfile)) {
+    std::free(pProfile);
+    return nullptr;
+  }
+  CColourTransform::Input kind = CColourTransform::INPUT_BGR;
+  if (d.cinfo.jpeg_color_space == JCS_GRAYSCALE)
+    kind = CColourTransform::INPUT_GREY_IN_BGR;
+  else if (d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK)
+    kind = d.cinfo.saw_Adobe_marker ? CColourTransform::INPUT_CMYK_INVERTED
+                                    : CColourTransform::INPUT_CMYK;
+  auto transform = CColourTransform::ForProfile(pProfile, cbProfile, kind);
+  std::free(pProfile);
+  const bool bInk = kind == CColourTransform::INPUT_CMYK || kind == CColourTransform::INPUT_CMYK_INVERTED;
+  if (bInk) {
+    d.transform = transform;
+    return nullptr;
+  }
+  return transform;
 }
 
 int CJpegDecoder::GetWidth() const { return static_cast<int>(m_p->cinfo.image_width); }
@@ -301,6 +374,10 @@ bool CJpegDecoder::ReadRow(uint8_t* pRow) {
   if (!d.bStarted) return false;
   if (!d.bCmyk) return ReadChecked(d.cinfo, d.err, pRow) || d.Fail();
   if (!ReadChecked(d.cinfo, d.err, d.cmykRow.data())) return d.Fail();
+  if (d.transform) {
+    d.transform->Apply(d.cmykRow.data(), pRow, static_cast<int>(d.cinfo.output_width));
+    return true;
+  }
   const uint8_t* s = d.cmykRow.data();
   for (unsigned x = 0; x < d.cinfo.output_width; ++x, s += 4, pRow += 3) {
     int c = s[0], m = s[1], y = s[2], k = s[3];
@@ -366,7 +443,7 @@ bool CompressToMemory(const std::function<void(jpeg_compress_struct&)>& fnCompre
 }
 
 bool EncodeJpegBGR(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeight, int nQuality,
-                   std::vector<uint8_t>& out, std::string& strError) {
+                   std::vector<uint8_t>& out, std::string& strError, bool bGrey) {
   if (!pTop || nWidth <= 0 || nHeight <= 0 || nWidth > JPEG_MAX_DIMENSION ||
       nHeight > JPEG_MAX_DIMENSION) {
     strError = "nothing to encode";
@@ -381,6 +458,7 @@ bool EncodeJpegBGR(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeigh
         c.input_components = 3;
         c.in_color_space = JCS_EXT_BGR;
         jpeg_set_defaults(&c);
+        if (bGrey) jpeg_set_colorspace(&c, JCS_GRAYSCALE);
         jpeg_set_quality(&c, nQuality, TRUE);
         c.optimize_coding = TRUE;
         jpeg_start_compress(&c, TRUE);

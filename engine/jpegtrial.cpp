@@ -73,9 +73,11 @@ const double kAanScale[8] = {1.0, 1.387039845, 1.306562965, 1.175875602,
 CJpegTrialEncoder::CJpegTrialEncoder() = default;
 CJpegTrialEncoder::~CJpegTrialEncoder() = default;
 
-bool CJpegTrialEncoder::Prepare(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeight) {
+bool CJpegTrialEncoder::Prepare(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeight,
+                                bool bGrey) {
   m_nWidth = nWidth;
   m_nHeight = nHeight;
+  m_nComponents = bGrey ? 1 : 3;
   if (!pTop || nWidth <= 0 || nHeight <= 0 || nWidth > JPEG_MAX_DIMENSION ||
       nHeight > JPEG_MAX_DIMENSION)
     return false;
@@ -88,7 +90,10 @@ bool CJpegTrialEncoder::Prepare(const uint8_t* pTop, ptrdiff_t nPitch, int nWidt
     m_comp[c].nBlocksH = mcuH;
   }
   try {
-    for (Component& c : m_comp) c.coef.resize(static_cast<size_t>(c.nBlocksW) * c.nBlocksH * 64);
+    for (int c = 0; c < 3; ++c)
+      m_comp[c].coef.resize(c < m_nComponents ? static_cast<size_t>(m_comp[c].nBlocksW) *
+                                                    m_comp[c].nBlocksH * 64
+                                              : 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -139,7 +144,7 @@ bool CJpegTrialEncoder::Prepare(const uint8_t* pTop, ptrdiff_t nPitch, int nWidt
       }
     }
     const std::vector<float>* strips[3] = {&y, &cb, &cr};
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < m_nComponents; ++c) {
       Component& comp = m_comp[c];
       const int stride = comp.nBlocksW * 8;
       const int rows = c == 0 ? 2 : 1;
@@ -165,18 +170,21 @@ void CJpegTrialEncoder::Quantise(jpeg_compress_struct& c, int nQuality) const {
   c.input_components = 3;
   c.in_color_space = JCS_RGB;
   jpeg_set_defaults(&c);  // YCbCr, 2x2 luma, 1x1 chroma
+  // One grey channel, one block per MCU: the luma blocks laid out for 2x2
+  // MCUs are a superset of what it needs.
+  if (m_nComponents == 1) jpeg_set_colorspace(&c, JCS_GRAYSCALE);
   jpeg_set_quality(&c, nQuality, TRUE);
   c.optimize_coding = TRUE;
 
   jvirt_barray_ptr arrays[3];
-  for (int ci = 0; ci < 3; ++ci) {
+  for (int ci = 0; ci < m_nComponents; ++ci) {
     arrays[ci] = (*c.mem->request_virt_barray)(
         reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, TRUE,
         static_cast<JDIMENSION>(m_comp[ci].nBlocksW), static_cast<JDIMENSION>(m_comp[ci].nBlocksH),
         static_cast<JDIMENSION>(c.comp_info[ci].v_samp_factor));
   }
   jpeg_write_coefficients(&c, arrays);
-  for (int ci = 0; ci < 3; ++ci) {
+  for (int ci = 0; ci < m_nComponents; ++ci) {
     const jpeg_component_info& comp = c.comp_info[ci];
     const JQUANT_TBL* q = c.quant_tbl_ptrs[comp.quant_tbl_no];
     float divisor[64];

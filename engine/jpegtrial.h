@@ -18,9 +18,10 @@ class CJpegTrialEncoder {
   CJpegTrialEncoder(const CJpegTrialEncoder&) = delete;
   CJpegTrialEncoder& operator=(const CJpegTrialEncoder&) = delete;
 
-  // Takes 24-bit BGR rows (top pointer, signed pitch). False when the size
-  // is out of JPEG's range or memory runs out.
-  bool Prepare(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeight);
+  // Takes 24-bit BGR rows (top pointer, signed pitch); with bGrey only the
+  // luma is kept and the JPEGs have one channel. False when the size is out
+  // of JPEG's range or memory runs out.
+  bool Prepare(const uint8_t* pTop, ptrdiff_t nPitch, int nWidth, int nHeight, bool bGrey = false);
   // The JPEG at that quality (1..100).
   bool Encode(int nQuality, std::vector<uint8_t>& out, std::string& strError) const;
 
@@ -36,6 +37,7 @@ class CJpegTrialEncoder {
 
   int m_nWidth = 0;
   int m_nHeight = 0;
+  int m_nComponents = 3;
   bool m_bPrepared = false;
   Component m_comp[3];
 };

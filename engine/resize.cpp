@@ -1,5 +1,6 @@
 #include "resize.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -20,13 +21,16 @@ void CResize::CopySettingsFrom(const CResize& other) {
   m_nAspectMode = other.m_nAspectMode;
   m_nInterpolation = other.m_nInterpolation;
   m_nRotation = other.m_nRotation;
+  m_nMetadata = other.m_nMetadata;
+  m_bNoEnlarge = other.m_bNoEnlarge;
 }
 
 bool CResize::SameSettings(const CResize& other) const {
   return m_nWidth == other.m_nWidth && m_nHeight == other.m_nHeight &&
          m_bPortrait == other.m_bPortrait && m_nFileSizeKB == other.m_nFileSizeKB &&
          m_nQuality == other.m_nQuality && m_nAspectMode == other.m_nAspectMode &&
-         m_nInterpolation == other.m_nInterpolation && m_nRotation == other.m_nRotation;
+         m_nInterpolation == other.m_nInterpolation && m_nRotation == other.m_nRotation &&
+         m_nMetadata == other.m_nMetadata && m_bNoEnlarge == other.m_bNoEnlarge;
 }
 
 int CResize::ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const {
@@ -37,6 +41,8 @@ int CResize::ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const 
 
   if (m_nAspectMode == ASPECT_STRETCH) {
     sizeOut = CSize(nTargetW, nTargetH);
+    if (m_bNoEnlarge && nSrcWidth > 0 && nSrcHeight > 0)
+      sizeOut = CSize(std::min(nTargetW, nSrcWidth), std::min(nTargetH, nSrcHeight));
     return ROTATE_OFF;
   }
 
@@ -59,8 +65,23 @@ int CResize::ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const 
     InscribeSize(size, nTargetW, nTargetH);
   else
     OutscribeSize(size, nTargetW, nTargetH);
+  // The source's own size, turned as the output is.
+  const CSize own = bRotate ? CSize(nSrcHeight, nSrcWidth) : CSize(nSrcWidth, nSrcHeight);
+  if (m_bNoEnlarge && own.cx > 0 && own.cy > 0 && (size.cx > own.cx || size.cy > own.cy))
+    size = own;
   sizeOut = size;
   return nRotation;
+}
+
+bool OutputFitsBudget(CSize size, bool bSizeLimit) {
+  if (size.cx < 1 || size.cy < 1 || size.cx > RESIZE_MAX_SIDE || size.cy > RESIZE_MAX_SIDE)
+    return false;
+  // The picture and a turned copy (3 bytes a pixel each); the size search
+  // keeps float coefficients (6 bytes a pixel at 4:2:0) and its encodings;
+  // a fixed quality encodes row by row.
+  const uint64_t pixels = static_cast<uint64_t>(size.cx) * static_cast<uint64_t>(size.cy);
+  const uint64_t need = pixels * (bSizeLimit ? 14 : 7);
+  return need <= CImg::GetMemoryBudget();
 }
 
 int SearchQualityForSize(int nLimitKB, const std::function<int64_t(int nTrial)>& fnTrial,
@@ -129,17 +150,18 @@ bool CResize::ResizeFile(const std::string& strSource) {
   auto target = [&](CSize src) {
     CSize out;
     nRotation = ComputeTarget(src.cx, src.cy, out);
-    if (static_cast<int64_t>(out.cx) * out.cy > RESIZE_MAX_OUTPUT_PIXELS) {
+    if (!OutputFitsBudget(out, m_nFileSizeKB != 0)) {
       strTooLarge = "output of " + std::to_string(out.cx) + "x" + std::to_string(out.cy) +
-                    " pixels is larger than the limit of " +
-                    std::to_string(RESIZE_MAX_OUTPUT_PIXELS) + " pixels";
+                    " pixels is larger than JPEG allows or the memory budget of " +
+                    std::to_string(CImg::GetMemoryBudget() >> 20) + " MB";
       return CSize();  // refused by the loader before it takes pixel memory
     }
     return nRotation != ROTATE_OFF ? CSize(out.cy, out.cx) : out;
   };
   CImg img;
   CSize sizeSource;
-  if (img.LoadFileScaled(strSource, target, m_nInterpolation, sizeSource) != 0) {
+  CPhotoInfo info;
+  if (img.LoadFileScaled(strSource, target, m_nInterpolation, sizeSource, &info) != 0) {
     m_strError = strTooLarge.empty() ? img.GetLastError() : strTooLarge;
     return false;
   }
@@ -148,11 +170,19 @@ bool CResize::ResizeFile(const std::string& strSource) {
     return false;
   }
 
+  // What is kept of the photo information goes in front of the pixels; the
+  // size limit counts it.
+  std::vector<uint8_t> segment =
+      m_nMetadata == METADATA_BASIC || m_nMetadata == METADATA_ALL
+          ? MakeExifSegment(info.exif, m_nMetadata, img.GetWidth(), img.GetHeight())
+          : std::vector<uint8_t>();
+  const bool bGrey = info.bGrey;
+
   MakeTempFileName(m_strOutputFile, ".jpg");
   std::vector<uint8_t> chosen;
   int nQuality = m_nQuality;
   if (m_nFileSizeKB == 0) {
-    if (!img.EncodeJpeg(nQuality, chosen) || chosen.empty()) {
+    if (!img.EncodeJpeg(nQuality, chosen, bGrey) || chosen.empty()) {
       m_strError = img.GetLastError();
       return false;
     }
@@ -162,7 +192,7 @@ bool CResize::ResizeFile(const std::string& strSource) {
     // fitting encodings are kept, as only one of those can be the result.
     const int64_t limit = static_cast<int64_t>(m_nFileSizeKB) * 1024;
     CJpegTrialEncoder encoder;
-    if (!encoder.Prepare(img.GetBits(), img.GetPitch(), img.GetWidth(), img.GetHeight())) {
+    if (!encoder.Prepare(img.GetBits(), img.GetPitch(), img.GetWidth(), img.GetHeight(), bGrey)) {
       m_strError = "out of memory";
       return false;
     }
@@ -173,14 +203,24 @@ bool CResize::ResizeFile(const std::string& strSource) {
       auto it = trials.find(q);
       if (it == trials.end()) {
         std::vector<uint8_t> data;
-        int64_t size = encoder.Encode(q, data, strEncodeError) ? static_cast<int64_t>(data.size()) : -1;
+        int64_t size = encoder.Encode(q, data, strEncodeError)
+                           ? static_cast<int64_t>(data.size() + segment.size())
+                           : -1;
         if (size >= limit) data.clear();
         it = trials.emplace(q, std::make_pair(size, std::move(data))).first;
       }
       if (m_fnTrialObserver) m_fnTrialObserver(nTrial, it->second.first);
       return it->second.first;
     };
-    switch (SearchQualityForSize(m_nFileSizeKB, trial, nQuality)) {
+    int nOutcome = SearchQualityForSize(m_nFileSizeKB, trial, nQuality);
+    if (nOutcome == SEARCH_EXHAUSTED && !segment.empty()) {
+      // The limit comes first: when even quality 1 does not fit with the
+      // photo information, the file goes without it.
+      segment.clear();
+      trials.clear();
+      nOutcome = SearchQualityForSize(m_nFileSizeKB, trial, nQuality);
+    }
+    switch (nOutcome) {
       case SEARCH_FOUND:
         chosen = std::move(trials[nQuality].second);
         break;
@@ -192,6 +232,7 @@ bool CResize::ResizeFile(const std::string& strSource) {
         return false;
     }
   }
+  InsertJpegSegment(chosen, segment);
   if (!WriteTempFile(m_strOutputFile, chosen, m_strError)) return false;
   m_nQualityUsed = nQuality < 1 ? 1 : (nQuality > 100 ? 100 : nQuality);
   m_sizeOutput = CSize(img.GetWidth(), img.GetHeight());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "geometry.h"
+#include "photoinfo.h"
 
 enum {
   ASPECT_STRETCH = 0,
@@ -43,11 +44,17 @@ enum {
 int SearchQualityForSize(int nLimitKB, const std::function<int64_t(int nTrial)>& fnTrial,
                          int& nQuality);
 
-// The largest picture ResizeFile makes (8192 x 8192). The dialogs allow at
-// most 4096 x 4096, but a settings file from elsewhere, or covering a
-// rectangle with a long panorama, can ask for far more; such a resize fails
-// with a reason instead of taking gigabytes.
-constexpr int64_t RESIZE_MAX_OUTPUT_PIXELS = 8192LL * 8192;
+// The longest side of a JPEG.
+constexpr int RESIZE_MAX_SIDE = 65500;
+
+// Whether ResizeFile can make an output of that size: each side at most
+// RESIZE_MAX_SIDE, and the memory it takes (the picture, a turned copy and,
+// with a size limit, the size search's coefficients) within the memory budget
+// (CImg::GetMemoryBudget). The dialogs allow at most 4096 x 4096, but a
+// settings file from elsewhere, or covering a rectangle with a long panorama,
+// can ask for far more; such a resize fails with a reason before it takes
+// the memory.
+bool OutputFitsBudget(CSize size, bool bSizeLimit);
 
 class CResize {
  public:
@@ -57,23 +64,40 @@ class CResize {
   CResize(const CResize&) = delete;
   CResize& operator=(const CResize&) = delete;
 
-  // Copies the eight settings, in order, and nothing else.
+  // Copies the settings (the eight integers in order, then the photo
+  // information mode and the never-enlarge option), and nothing else.
   void CopySettingsFrom(const CResize& other);
-  // True when the eight settings are equal.
+  // True when the settings are equal.
   bool SameSettings(const CResize& other) const;
 
-  // Decides, for a source of nSrcWidth x nSrcHeight, whether it is first
-  // turned by 90 degrees (ROTATE_OFF, ROTATE_CLOCKWISE or
-  // ROTATE_COUNTERCLOCKWISE is returned) and the output size.
+  // The two options of the further settings: "Keep date and camera
+  // information" (on: METADATA_BASIC, or METADATA_ALL when a settings file
+  // asked for everything; off: METADATA_NONE) and "Only shrink, never
+  // enlarge".
+  bool GetKeepPhotoInfo() const { return m_nMetadata != METADATA_NONE; }
+  void SetKeepPhotoInfo(bool bKeep) {
+    if (bKeep != GetKeepPhotoInfo()) m_nMetadata = bKeep ? METADATA_BASIC : METADATA_NONE;
+  }
+  bool GetNoEnlarge() const { return m_bNoEnlarge != 0; }
+  void SetNoEnlarge(bool bOn) { m_bNoEnlarge = bOn ? 1 : 0; }
+
+  // Decides, for an upright source of nSrcWidth x nSrcHeight, whether it is
+  // first turned by 90 degrees (ROTATE_OFF, ROTATE_CLOCKWISE or
+  // ROTATE_COUNTERCLOCKWISE is returned) and the output size. With the
+  // never-enlarge option a source already inside the target keeps its size
+  // (in stretch mode each side is at most the source's).
   int ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const;
 
-  // Resizes one JPEG into a new temporary JPEG (path left in
-  // m_strOutputFile): decode, turn, scale, encode at m_nQuality or, with a
-  // size limit, at the highest quality that stays under it. True when the
-  // file exists and meets the settings; after false no file of this call
-  // remains, m_strOutputFile is unchanged when the source could not be
+  // Resizes one picture (any format CImg reads) into a new temporary JPEG
+  // (path left in m_strOutputFile): decode upright and in sRGB, turn, scale,
+  // encode (grey for a grey source) at m_nQuality or, with a size limit, at
+  // the highest quality that stays under it, counting the photo information
+  // kept by m_nMetadata, which goes into the file with orientation 1 (and is
+  // left out when not even quality 1 fits with it). True
+  // when the file exists and meets the settings; after false no file of this
+  // call remains, m_strOutputFile is unchanged when the source could not be
   // decoded or scaled, and m_strError says why. A target side below 1 or an
-  // output above RESIZE_MAX_OUTPUT_PIXELS fails before any pixel memory.
+  // output that OutputFitsBudget refuses fails before any pixel memory.
   bool ResizeFile(const std::string& strSource);
 
   int m_nWidth = 320;
@@ -84,6 +108,10 @@ class CResize {
   int m_nAspectMode = ASPECT_INSCRIBE;
   int m_nInterpolation = INTERP_BICUBIC;
   int m_nRotation = ROTATE_CLOCKWISE;
+  // Stored in RESIZE.DAT's reserved bytes, where an old file has 0: the
+  // defaults are 0.
+  int m_nMetadata = METADATA_BASIC;  // METADATA_*; other values act as METADATA_NONE
+  int m_bNoEnlarge = 0;              // never enlarge a source already inside the target
   std::string m_strOutputFile;
 
   // Not settings: what the last ResizeFile did.

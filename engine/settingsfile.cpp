@@ -25,6 +25,9 @@ enum : size_t {
   OFS_ASPECT = 13,
   OFS_INTERP = 14,
   OFS_ROTATION = 15,
+  // Former reserved bytes (0 in older files, which reads as the default).
+  OFS_METADATA = 16,
+  OFS_NO_ENLARGE = 17,
 };
 
 void NormaliseQualityOnLoad(PROFILE_BLOCK& block) {
@@ -50,6 +53,8 @@ void EncodeResizeSettings(const CResize& record, uint8_t (&bytes)[RESIZE_FILE_SI
   bytes[OFS_ASPECT] = static_cast<uint8_t>(record.m_nAspectMode);
   bytes[OFS_INTERP] = static_cast<uint8_t>(record.m_nInterpolation);
   bytes[OFS_ROTATION] = static_cast<uint8_t>(record.m_nRotation);
+  bytes[OFS_METADATA] = static_cast<uint8_t>(record.m_nMetadata);
+  bytes[OFS_NO_ENLARGE] = static_cast<uint8_t>(record.m_bNoEnlarge);
 }
 
 void DecodeResizeSettings(const uint8_t* bytes, size_t nLength, CResize& record) {
@@ -63,6 +68,8 @@ void DecodeResizeSettings(const uint8_t* bytes, size_t nLength, CResize& record)
   if (covers(OFS_ASPECT, 1)) record.m_nAspectMode = bytes[OFS_ASPECT];
   if (covers(OFS_INTERP, 1)) record.m_nInterpolation = bytes[OFS_INTERP];
   if (covers(OFS_ROTATION, 1)) record.m_nRotation = bytes[OFS_ROTATION];
+  if (covers(OFS_METADATA, 1)) record.m_nMetadata = bytes[OFS_METADATA];
+  if (covers(OFS_NO_ENLARGE, 1)) record.m_bNoEnlarge = bytes[OFS_NO_ENLARGE];
 }
 
 std::unique_ptr<CResize> LoadResizeSettings(const std::string& path) {

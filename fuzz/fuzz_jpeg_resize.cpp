@@ -14,7 +14,7 @@
 #include "resize.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CImg::SetMaxPixels(4'000'000);
+  CImg::SetMemoryBudget(12'000'000);
   {
     CImg img;
     if (img.LoadFromMemory(data, size) == 0) {

@@ -61,11 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSize small;
   resize.ComputeTarget(40, 30, small);
   const int64_t pixels = static_cast<int64_t>(small.cx) * small.cy;
-  if (resize.m_nWidth >= 1 && resize.m_nHeight >= 1 && pixels > 256 * 256 &&
-      pixels <= RESIZE_MAX_OUTPUT_PIXELS)
-    return 0;
+  const bool bFits = OutputFitsBudget(small, resize.m_nFileSizeKB != 0);
+  if (resize.m_nWidth >= 1 && resize.m_nHeight >= 1 && pixels > 256 * 256 && bFits) return 0;
   if (resize.ResizeFile(SmallPicture())) {
-    FUZZ_CHECK(pixels <= RESIZE_MAX_OUTPUT_PIXELS);
+    FUZZ_CHECK(bFits);
     FUZZ_CHECK(resize.m_sizeOutput == small);
     unlink(resize.m_strOutputFile.c_str());
   } else {

@@ -7,7 +7,7 @@ set -euo pipefail
 out=$1
 mkdir -p "$out"
 cd "$out"
-for t in jpeg_resize bmp resize_dat prof_dat img_dat version_answer package; do mkdir -p "$t"; done
+for t in jpeg_resize photo bmp resize_dat prof_dat img_dat version_answer package; do mkdir -p "$t"; done
 
 # Pictures: a 48x32 gradient with some texture, in the encodings photos come in.
 convert -size 48x32 gradient:'#c04020-#2060e0' -swirl 60 src.ppm
@@ -30,6 +30,21 @@ i = data.index(b'\xff\xc0')
 data[i + 4] = 12
 open(sys.argv[2], 'wb').write(data)
 PY
+
+# Photos in the other formats, with orientation, profile and photo information.
+p=photo
+convert src.ppm -quality 85 $p/exif.jpg
+exiftool -q -overwrite_original -n -Orientation=6 -Make=Snapco "-DateTimeOriginal=2024:05:06 07:08:09" \
+  -GPSLatitude=48.8 -GPSLatitudeRef=N $p/exif.jpg
+convert src.ppm -profile /usr/share/color/icc/sRGB.icc \
+  -profile /usr/share/color/icc/compatibleWithAdobeRGB1998.icc -quality 85 $p/adobergb.jpg
+convert src.ppm $p/rgb.png
+convert src.ppm -alpha set -channel A -fx 0.5 +channel -depth 16 $p/rgba16.png
+convert src.ppm -interlace PNG -colorspace Gray $p/grey-interlaced.png
+cwebp -quiet -q 80 $p/rgb.png -o $p/lossy.webp
+cwebp -quiet -lossless $p/rgba16.png -o $p/alpha.webp
+convert src.ppm -compress lzw $p/rgb.tif
+heif-enc -q 50 -o $p/photo.heic $p/rgb.png >/dev/null
 
 b=bmp
 convert src.ppm -type TrueColor BMP3:$b/rgb24.bmp

@@ -47,7 +47,7 @@ void WalkFolder(const std::string& strFolder, std::vector<std::string>& files,
     if (lstat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode))
       WalkFolder(path, files, errors);
-    else if (IsJpegFileName(path) && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+    else if (IsPictureFileName(path) && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
       files.push_back(path);
   }
 }
@@ -81,13 +81,8 @@ int ReadFile(const std::string& strPath, std::vector<uint8_t>& data) {
 
 }  // namespace
 
-bool IsJpegFileName(const std::string& strPath) {
-  const std::string ext = GetPathExtension(strPath);
-  return EqualsNoCase(ext, ".jpeg") || EqualsNoCase(ext, ".jpg");
-}
-
-void GatherJpegFiles(const std::vector<std::string>& inputs, std::vector<std::string>& files,
-                     std::vector<std::string>& errors) {
+void GatherPictureFiles(const std::vector<std::string>& inputs, std::vector<std::string>& files,
+                        std::vector<std::string>& errors) {
   for (const std::string& input : inputs) {
     switch (GetPathType(input)) {
       case PATH_FOLDER: WalkFolder(input, files, errors); break;
@@ -98,7 +93,10 @@ void GatherJpegFiles(const std::vector<std::string>& inputs, std::vector<std::st
 }
 
 std::string MakeOutputPath(const std::string& strFolder, const std::string& strSource) {
-  return strFolder + "/" + GetPathFileName(strSource);
+  const std::string name = GetPathFileName(strSource);
+  const std::string ext = GetPathExtension(name);
+  if (EqualsNoCase(ext, ".jpg") || EqualsNoCase(ext, ".jpeg")) return strFolder + "/" + name;
+  return strFolder + "/" + GetPathWithoutExtension(name) + ".jpg";
 }
 
 int CopyToNewFile(const std::string& strFrom, std::string& strOutput) {

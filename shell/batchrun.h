@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "img.h"
 #include "resize.h"
 
-// True when the name's extension is ".jpg" or ".jpeg" in any letter case.
-bool IsJpegFileName(const std::string& strPath);
-
 // Expands the inputs into source files, in order: a file is taken as it is
-// (whatever its name); a folder gives every file named .jpg/.jpeg in its tree,
-// sorted by path. An input that does not exist or a folder that cannot be
-// read adds a line to errors.
-void GatherJpegFiles(const std::vector<std::string>& inputs, std::vector<std::string>& files,
-                     std::vector<std::string>& errors);
+// (whatever its name); a folder gives every file with a picture's name
+// (IsPictureFileName) in its tree, sorted by path. An input that does not
+// exist or a folder that cannot be read adds a line to errors.
+void GatherPictureFiles(const std::vector<std::string>& inputs, std::vector<std::string>& files,
+                        std::vector<std::string>& errors);
 
-// folder + "/" + the source's stem and extension (letters and case kept).
+// folder + "/" + the source's name: a .jpg or .jpeg source keeps its stem and
+// extension (letters and case kept); any other gets its stem and ".jpg", as
+// the output always is a JPEG.
 std::string MakeOutputPath(const std::string& strFolder, const std::string& strSource);
 
 // Copies strFrom to a new file named strOutput, or, when that name is taken

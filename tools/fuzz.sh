@@ -15,7 +15,7 @@ seconds=600
 if [ "${1:-}" = --ci ]; then seconds=8; shift; fi
 if [[ "${1:-}" =~ ^[0-9]+$ ]]; then seconds=$1; shift; fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(jpeg_resize bmp resize_dat prof_dat img_dat version_answer package)
+[ ${#targets[@]} -gt 0 ] || targets=(jpeg_resize photo bmp resize_dat prof_dat img_dat version_answer package)
 
 dir=${SNAPFIT_FUZZ_BUILD:-build/fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -10,6 +10,8 @@ packages=(
   # libraries
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libgtk-3-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev
+  # photos from outside: colour profiles, photo information, HEIC, PNG, WebP, TIFF
+  liblcms2-dev libexiv2-dev libheif-dev libpng-dev libwebp-dev libtiff-dev
   # the viewer reads the browser engine's loading state (GObject) and decides
   # its responses and downloads (WebKitGTK); its window tests look at windows
   # through Xlib
@@ -24,6 +26,8 @@ packages=(
   imagemagick graphicsmagick libvips-tools python3 openssl curl
   # cjpeg and jpegtran: arithmetic-coded and restart-marker fuzz seeds
   libjpeg-turbo-progs time
+  # photo fixtures: tags, HEIC and WebP encoders, colour profiles
+  libimage-exiftool-perl libheif-examples webp liblcms2-utils icc-profiles-free libgs-common
   # clang for the fuzzers (libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
   # fonts and locales

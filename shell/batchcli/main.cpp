@@ -16,6 +16,7 @@
 
 #include "batchrun.h"
 #include "img.h"
+#include "lang.h"
 #include "pathfuncs.h"
 #include "resize.h"
 #include "settingsfile.h"
@@ -23,11 +24,13 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: quillmon-batch [options] -o DIR FILE|FOLDER...\n"
-    "Resizes JPEG files (folders are searched for .jpg/.jpeg files) into DIR;\n"
-    "a taken output name is numbered (name_0.jpg, name_1.jpg, ...), never replaced.\n"
+    "Usage: quillmon-batch [options] -o DIR [--] FILE|FOLDER...\n"
+    "Resizes photos (JPEG, PNG, WebP, TIFF, HEIC/HEIF; folders are searched for\n"
+    ".jpg/.jpeg/.jpe/.jfif/.png/.webp/.tif/.tiff/.heic/.heif/.hif files) into DIR\n"
+    "as JPEG files named after them (.jpg); a taken output name is numbered\n"
+    "(name_0.jpg, name_1.jpg, ...), never replaced.\n"
     "\n"
-    "  -o, --output DIR        output folder (made when missing)\n"
+    "  -o, --output DIR        output folder (made with its parents when missing)\n"
     "  --settings FILE         start from the settings of a RESIZE.DAT file\n"
     "  --size WxH              target size, 16 to 4096 each (default 320x240)\n"
     "  --portrait              turn a landscape target upright\n"
@@ -36,11 +39,48 @@ const char kUsage[] =
     "  --aspect fit|cover|stretch\n"
     "  --interp bicubic|bilinear|nearest|none\n"
     "  --rotate off|cw|ccw     turn sources whose orientation differs (default cw)\n"
+    "  --no-enlarge            a photo already inside the target keeps its size\n"
+    "  --metadata basic|none|all\n"
+    "                          photo information kept: basic (default) keeps the date\n"
+    "                          taken, camera, exposure, artist and copyright and drops\n"
+    "                          the GPS position, maker notes and thumbnail\n"
+    "  --memory-mb N           memory one photo may take, 64 to 1048576 (default 1024)\n"
     "  -j, --jobs N            files in parallel (default: number of cores)\n"
     "  -v, --verbose           list every file with its size and quality\n"
     "  --no-shrink-on-load     always decode at full size (slower; for comparisons)\n"
     "  -h, --help\n"
-    "Exit status: 0 all written, 1 some file failed, 2 bad usage.\n";
+    "  --                      everything after it is a file or folder\n"
+    "Exit status: 0 all written, 1 some file failed or no photo was found, 2 bad usage.\n";
+
+const char kUsageJa[] =
+    "使い方: quillmon-batch [オプション] -o フォルダー [--] ファイル|フォルダー...\n"
+    "写真 (JPEG、PNG、WebP、TIFF、HEIC/HEIF。フォルダーの中からは\n"
+    ".jpg/.jpeg/.jpe/.jfif/.png/.webp/.tif/.tiff/.heic/.heif/.hif のファイルを探します) を\n"
+    "縮小し、元の名前の JPEG ファイル (.jpg) として出力先フォルダーに保存します。\n"
+    "同じ名前があるときは番号を付け (name_0.jpg、name_1.jpg ...)、上書きはしません。\n"
+    "\n"
+    "  -o, --output フォルダー  出力先 (無ければ親フォルダーごと作ります)\n"
+    "  --settings ファイル     RESIZE.DAT ファイルの設定から始める\n"
+    "  --size 横x縦            縮小後の大きさ、それぞれ 16～4096 (既定 320x240)\n"
+    "  --portrait              横長の長方形を縦長にして使う\n"
+    "  --max-kb N              ファイルサイズを N KB 未満 (1～8192) にし、画質はできるだけ高く\n"
+    "  --quality Q             JPEG の画質を 1～100 に固定 (既定 80)\n"
+    "  --aspect fit|cover|stretch\n"
+    "                          内接 | 外接 | 長方形に変形\n"
+    "  --interp bicubic|bilinear|nearest|none\n"
+    "                          補間方法\n"
+    "  --rotate off|cw|ccw     向きの違う画像を 90 度回転 (既定 cw: 時計回り)\n"
+    "  --no-enlarge            枠に収まっている写真は拡大しない\n"
+    "  --metadata basic|none|all\n"
+    "                          残す写真情報: basic (既定) は撮影日時、カメラ、露出、\n"
+    "                          作者、著作権を残し、位置情報、メーカーノート、サムネイルを削除\n"
+    "  --memory-mb N           写真 1 枚に使えるメモリ、64～1048576 (既定 1024)\n"
+    "  -j, --jobs N            同時に処理するファイル数 (既定: コア数)\n"
+    "  -v, --verbose           ファイルごとに大きさと画質を表示\n"
+    "  --no-shrink-on-load     常に元の大きさでデコードする (遅い。比較用)\n"
+    "  -h, --help\n"
+    "  --                      これより後はすべてファイルかフォルダー\n"
+    "終了コード: 0 すべて保存、1 失敗したファイルがあるか写真が見つからない、2 使い方の誤り\n";
 
 struct Options {
   CResize settings;
@@ -74,7 +114,7 @@ bool ParseChoice(const std::string& text, const std::vector<std::pair<const char
 bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
   // Options may come in any order; --settings is applied first so that the
   // other options override what the file says.
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--settings") == 0 && i + 1 < argc) {
       std::unique_ptr<CResize> loaded = LoadResizeSettings(argv[i + 1]);
       if (!loaded) {
@@ -87,8 +127,13 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
   }
   bool bQualityGiven = false, bLimitGiven = false, bSizeGiven = false;
   const char* pszSettings = nullptr;
+  bool bOptionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (bOptionsEnded) {
+      opts.inputs.push_back(arg);
+      continue;
+    }
     auto value = [&](const char*& out) {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "quillmon-batch: %s needs a value\n", arg.c_str());
@@ -102,7 +147,9 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
       return false;
     };
     const char* v = nullptr;
-    if (arg == "-h" || arg == "--help") {
+    if (arg == "--") {
+      bOptionsEnded = true;
+    } else if (arg == "-h" || arg == "--help") {
       bHelp = true;
       return true;
     } else if (arg == "-v" || arg == "--verbose") {
@@ -113,6 +160,18 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
       if (!ParseInt(arg.c_str() + 2, 1, 256, opts.nJobs)) return bad("1 to 256", arg.c_str() + 2);
     } else if (arg == "--portrait") {
       opts.settings.m_bPortrait = 1;
+    } else if (arg == "--no-enlarge") {
+      opts.settings.SetNoEnlarge(true);
+    } else if (arg == "--metadata") {
+      if (!value(v)) return false;
+      if (!ParseChoice(v, {{"basic", METADATA_BASIC}, {"none", METADATA_NONE}, {"all", METADATA_ALL}},
+                       opts.settings.m_nMetadata))
+        return bad("basic, none or all", v);
+    } else if (arg == "--memory-mb") {
+      if (!value(v)) return false;
+      int mb = 0;
+      if (!ParseInt(v, 64, 1048576, mb)) return bad("64 to 1048576", v);
+      CImg::SetMemoryBudget(static_cast<uint64_t>(mb) << 20);
     } else if (arg == "--settings") {
       if (!value(v)) return false;
       pszSettings = v;
@@ -198,10 +257,23 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
   return true;
 }
 
-// Makes the output folder when missing and checks that files can be made in it.
+// Makes a folder and any missing parents; 0 or an errno value.
+int MakeFolders(const std::string& strFolder) {
+  if (GetPathType(strFolder) != PATH_NONE) return 0;
+  const size_t slash = strFolder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (int err = MakeFolders(strFolder.substr(0, slash))) return err;
+  }
+  if (mkdir(strFolder.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+// Makes the output folder (with its parents) when missing and checks that
+// files can be made in it.
 bool PrepareOutputFolder(std::string& strFolder) {
   while (strFolder.size() > 1 && strFolder.back() == '/') strFolder.pop_back();
-  if (GetPathType(strFolder) == PATH_NONE && mkdir(strFolder.c_str(), 0777) != 0) {
+  if (int err = MakeFolders(strFolder)) {
+    errno = err;
     std::fprintf(stderr, "quillmon-batch: cannot make output folder %s: %s\n", strFolder.c_str(),
                  std::strerror(errno));
     return false;
@@ -225,14 +297,21 @@ int main(int argc, char** argv) {
   bool bHelp = false;
   if (!ParseArgs(argc, argv, opts, bHelp)) return 2;
   if (bHelp) {
-    std::fputs(kUsage, stdout);
+    std::fputs(platform::IsJapanese(platform::GetSystemDefaultLangID()) ? kUsageJa : kUsage, stdout);
     return 0;
   }
   if (!PrepareOutputFolder(opts.strOutput)) return 2;
 
   std::vector<std::string> files, errors;
-  GatherJpegFiles(opts.inputs, files, errors);
-  for (const std::string& e : errors) std::fprintf(stderr, "quillmon-batch: cannot read %s\n", e.c_str());
+  GatherPictureFiles(opts.inputs, files, errors);
+  // An input that does not exist, or a folder that cannot be read, is a
+  // failed entry of the run.
+  for (const std::string& e : errors) std::fprintf(stderr, "quillmon-batch: failed %s\n", e.c_str());
+  if (files.empty()) {
+    std::fprintf(stderr, "quillmon-batch: no photo found in the inputs\n");
+    std::printf("0 written, %zu failed\n", errors.size());
+    return 1;
+  }
 
   int nJobs = opts.nJobs;
   if (nJobs <= 0) nJobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -257,7 +336,7 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  size_t written = 0, failed = 0, skipped = 0;
+  size_t written = 0, failed = errors.size(), skipped = 0;
   unsigned long long bytes = 0;
   for (const BatchFileResult& r : results) {
     if (!r.strOutput.empty()) {
@@ -275,5 +354,5 @@ int main(int argc, char** argv) {
   std::printf("%zu written, %zu failed", written, failed);
   if (skipped) std::printf(", %zu skipped", skipped);
   std::printf(", %llu KB in %.2f s\n", (bytes + 1023) / 1024, seconds);
-  return (failed || skipped || !errors.empty()) ? 1 : 0;
+  return (failed || skipped) ? 1 : 0;
 }

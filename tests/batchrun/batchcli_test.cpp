@@ -50,7 +50,9 @@ TEST(QuillmonBatch, BadUsageIsExplainedWithStatus2) {
       {"a.jpg", "no output folder"},
       {"-o " + Q(dir / "o"), "no input"},
       {"-o " + Q(file) + " a.jpg", "is not a folder"},
-      {"-o " + Q(dir / "no/such/deep") + " a.jpg", "cannot make output folder"},
+      {"-o " + Q(file + "/deep") + " a.jpg", "cannot make output folder"},
+      {"--metadata some -o " + Q(dir / "o") + " a.jpg", "basic, none or all"},
+      {"--memory-mb 1 -o " + Q(dir / "o") + " a.jpg", "64 to 1048576"},
       {"--settings " + Q(dir / "none.dat") + " -o " + Q(dir / "o") + " a.jpg", "cannot read settings"},
   };
   for (const Case& c : cases) {
@@ -72,13 +74,16 @@ TEST(QuillmonBatch, ResizesFoldersAndReportsEveryFile) {
   WriteJpeg(img, dir / "in/a.jpg");
   WriteJpeg(img, dir / "in/sub/b.JPEG");
   dir.WriteFile("in/broken.jpg", "no picture here");
-  dir.WriteFile("in/skip.png", "not taken");
+  dir.WriteFile("in/skip.txt", "not taken");
+  dir.WriteFile("in/fake.png", "a picture's name, but no picture");
 
   CommandRun r = RunBatchCommand("--size 200x200 --max-kb 8 --verbose -j 2 -o " + Q(dir / "out") + " " +
                           Q(dir / "in"));
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("2 written, 1 failed"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("failed " + dir / "in/broken.jpg" + ": Not a JPEG"), std::string::npos)
+  EXPECT_NE(r.out.find("2 written, 2 failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("failed " + dir / "in/fake.png" + ": not a picture"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("skip.txt"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("failed " + dir / "in/broken.jpg" + ": not a picture"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("200x150  quality "), std::string::npos) << r.out;
   EXPECT_LT(GetPathFileSize(dir / "out/a.jpg"), 8u * 1024);
@@ -109,6 +114,65 @@ TEST(QuillmonBatch, TakesSettingsFromAResizeFileAndOptionsOverrideThem) {
   CommandRun fit = RunBatchCommand("--settings " + Q(dir / "RESIZE.DAT") + " --aspect fit -v -o " +
                             Q(dir / "o2") + " " + Q(dir / "a.jpg"));
   EXPECT_NE(fit.out.find("100x67  quality 60"), std::string::npos) << fit.out;
+}
+
+TEST(QuillmonBatch, EndOfOptionsParentFoldersMissingInputsAndNothingFound) {
+  TempDir dir;
+  CImg img;
+  MakePhotoLike(img, 300, 200);
+  WriteJpeg(img, dir / "-v.jpg");
+  // "--" ends the options: "-v.jpg" is a file; the output's parents are made;
+  // an input that does not exist is a failed entry.
+  CommandRun r = RunBatchCommand("--size 100x100 -o " + Q(dir / "a/b/c") + " -- " + Q(dir / "-v.jpg") +
+                                 " " + Q(dir / "missing.jpg"));
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("1 written, 1 failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("failed " + dir / "missing.jpg"), std::string::npos) << r.out;
+  EXPECT_EQ(GetPathType(dir / "a/b/c/-v.jpg"), PATH_FILE);
+
+  // A folder without any photo: said so, not a silent success.
+  dir.MakeFolder("empty");
+  dir.WriteFile("empty/notes.txt", "x");
+  CommandRun none = RunBatchCommand("-o " + Q(dir / "o") + " " + Q(dir / "empty"));
+  EXPECT_EQ(none.status, 1) << none.out;
+  EXPECT_NE(none.out.find("no photo found"), std::string::npos) << none.out;
+}
+
+TEST(QuillmonBatch, PhonePhotosInEveryFormatBecomeJpegs) {
+  const std::string fx = PHOTO_FIXTURES_DIR;
+  ASSERT_TRUE(RunCommand("bash '" PHOTO_FIXTURES_SCRIPT "' '" + fx + "'"));
+  TempDir dir;
+  dir.MakeFolder("in");
+  for (const char* name : {"photo.heic", "photo.webp", "alpha.png", "photo.tif", "photo.jpe",
+                           "phone6.jpg", "tiny.jpg"})
+    ASSERT_TRUE(RunCommand("cp '" + fx + "/" + name + "' " + Q(dir / "in")));
+  dir.WriteFile("in/notes.txt", "passes silently");
+  CommandRun r = RunBatchCommand("-j2 -v --size 120x120 --no-enlarge --metadata none -o " +
+                                 Q(dir / "out") + " " + Q(dir / "in"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("7 written, 0 failed"), std::string::npos) << r.out;
+  // Named after their sources with .jpg, numbered where names meet.
+  for (const char* name : {"alpha.jpg", "phone6.jpg", "photo.jpg", "photo_0.jpg", "photo_1.jpg",
+                           "photo_2.jpg", "tiny.jpg"})
+    EXPECT_EQ(GetPathType(dir / ("out/" + std::string(name))), PATH_FILE) << name;
+  // The upright phone photo turned for the landscape target; the tiny one kept.
+  EXPECT_NE(r.out.find("phone6.jpg  120x80"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("tiny.jpg  20x13"), std::string::npos) << r.out;
+}
+
+TEST(QuillmonBatch, HelpSpeaksTheUsersLanguage) {
+  const std::string cmd = std::string("LC_ALL=ja_JP.UTF-8 '") + QUILLMON_BATCH + "' --help";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_NE(out.find("使い方"), std::string::npos) << out;
+  EXPECT_NE(out.find("--metadata basic|none|all"), std::string::npos) << out;
+  CommandRun en = RunBatchCommand("--help");
+  EXPECT_NE(en.out.find("Usage:"), std::string::npos);
 }
 
 }  // namespace

@@ -14,25 +14,37 @@
 
 namespace {
 
-TEST(IsJpegFileName, JpgAndJpegInAnyCase) {
-  for (const char* yes : {"a.jpg", "/x/IMG_0001.JPEG", "b.Jpg", "c.jPeG", "/d.e/f.jpg"})
-    EXPECT_TRUE(IsJpegFileName(yes)) << yes;
-  for (const char* no : {"a.jpe", "a.jfif", "README", "a.jpg.png", "/x.jpg/readme", "a.jpg "})
-    EXPECT_FALSE(IsJpegFileName(no)) << no;
+TEST(IsPictureFileName, PictureExtensionsInAnyCase) {
+  for (const char* yes : {"a.jpg", "/x/IMG_0001.JPEG", "b.Jpg", "c.jPeG", "/d.e/f.jpg", "a.jpe",
+                          "a.JFIF", "IMG_1.HEIC", "b.heif", "c.hif", "d.png", "e.WebP", "f.tif",
+                          "g.TIFF", "a.jpg.png"})
+    EXPECT_TRUE(IsPictureFileName(yes)) << yes;
+  for (const char* no : {"README", "a.gif", "a.bmp", "/x.jpg/readme", "a.jpg ", "a.png.txt", ".heic/x"})
+    EXPECT_FALSE(IsPictureFileName(no)) << no;
 }
 
-TEST(GatherJpegFiles, FilesAsGivenFoldersSearchedInOrder) {
+TEST(MakeOutputPath, JpegsKeepTheirNameOthersBecomeJpg) {
+  EXPECT_EQ(MakeOutputPath("/o", "/in/a.JPG"), "/o/a.JPG");
+  EXPECT_EQ(MakeOutputPath("/o", "/in/b.jpeg"), "/o/b.jpeg");
+  EXPECT_EQ(MakeOutputPath("/o", "/in/IMG_1.HEIC"), "/o/IMG_1.jpg");
+  EXPECT_EQ(MakeOutputPath("/o", "/in/c.jfif"), "/o/c.jpg");
+  EXPECT_EQ(MakeOutputPath("/o", "/in/d.png"), "/o/d.jpg");
+  EXPECT_EQ(MakeOutputPath("/o", "/in/noext"), "/o/noext.jpg");
+}
+
+TEST(GatherPictureFiles, FilesAsGivenFoldersSearchedInOrder) {
   TempDir dir;
   dir.MakeFolder("in");
   dir.MakeFolder("in/sub");
   dir.WriteFile("in/b.jpeg", "x");
   dir.WriteFile("in/a.JPG", "x");
   dir.WriteFile("in/c.png", "x");
+  dir.WriteFile("in/e.txt", "x");
   dir.WriteFile("in/sub/d.Jpg", "x");
   dir.WriteFile("notes.txt", "x");
   std::vector<std::string> files, errors;
-  GatherJpegFiles({dir / "in", dir / "notes.txt", dir / "missing"}, files, errors);
-  EXPECT_EQ(files, (std::vector<std::string>{dir / "in/a.JPG", dir / "in/b.jpeg",
+  GatherPictureFiles({dir / "in", dir / "notes.txt", dir / "missing"}, files, errors);
+  EXPECT_EQ(files, (std::vector<std::string>{dir / "in/a.JPG", dir / "in/b.jpeg", dir / "in/c.png",
                                              dir / "in/sub/d.Jpg", dir / "notes.txt"}));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("missing"), std::string::npos);

@@ -160,11 +160,11 @@ TEST(ImgLoadFile, BadFilesFailWithAReasonAndLeaveTheBufferEmpty) {
     const char* reason;
   } cases[] = {
       {"missing", "none.jpg", "", "cannot open"},
-      {"empty", "empty.jpg", "", "Empty input"},
-      {"not a JPEG", "text.jpg", "just some words, no picture", "Not a JPEG"},
+      {"empty", "empty.jpg", "", "empty file"},
+      {"not a picture", "text.jpg", "just some words, no picture", "not a picture"},
       {"truncated", "cut.jpg", good.substr(0, good.size() / 2), "Premature end"},
       {"stray marker in the data", "garbled.jpg", garbled, "premature end of data segment"},
-      {"header claims 60000x60000", "huge.jpg", huge, "limit"},
+      {"header claims 60000x60000", "huge.jpg", huge, "more than the memory budget"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,17 +179,18 @@ TEST(ImgLoadFile, BadFilesFailWithAReasonAndLeaveTheBufferEmpty) {
   }
 }
 
-TEST(ImgLoadFile, ThePixelLimitRefusesBeforeDecoding) {
+TEST(ImgLoadFile, TheMemoryBudgetRefusesBeforeDecoding) {
   TempDir dir;
   dir.WriteFile("ok.jpg", SmallJpegBytes(dir));
-  const uint64_t old = CImg::GetMaxPixels();
-  CImg::SetMaxPixels(64 * 48 - 1);
+  const uint64_t old = CImg::GetMemoryBudget();
+  CImg::SetMemoryBudget(64 * 48 * 3 - 1);
   CImg img;
   CSize size(0, 0);
   EXPECT_EQ(img.LoadFile(dir / "ok.jpg", size, false), -1);
-  CImg::SetMaxPixels(64 * 48);
+  EXPECT_NE(img.GetLastError().find("memory budget"), std::string::npos) << img.GetLastError();
+  CImg::SetMemoryBudget(64 * 48 * 3);
   EXPECT_EQ(img.LoadFile(dir / "ok.jpg", size, false), 0);
-  CImg::SetMaxPixels(old);
+  CImg::SetMemoryBudget(old);
 }
 
 TEST(ImgRotate90, TheThreeByTwoExample) {

@@ -60,6 +60,36 @@ TEST(ResizeSettings, SavesTheByteExactFileFormAndReloadsEqual) {
   auto loaded = LoadResizeSettings(dir / "RESIZE.DAT");
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(loaded->SameSettings(r));
+  // An old file (these bytes zero) reads as the defaults: basic photo
+  // information, enlarging allowed.
+  EXPECT_EQ(loaded->m_nMetadata, METADATA_BASIC);
+  EXPECT_TRUE(loaded->GetKeepPhotoInfo());
+  EXPECT_FALSE(loaded->GetNoEnlarge());
+}
+
+TEST(ResizeSettings, PhotoInformationAndNeverEnlargeInFormerReservedBytes) {
+  TempDir dir;
+  CResize r;
+  r.SetKeepPhotoInfo(false);
+  r.SetNoEnlarge(true);
+  ASSERT_TRUE(SaveResizeSettings(dir / "RESIZE.DAT", r));
+  const std::string bytes = ReadWholeFile(dir / "RESIZE.DAT");
+  ASSERT_EQ(bytes.size(), 256u);
+  EXPECT_EQ(bytes[16], METADATA_NONE);
+  EXPECT_EQ(bytes[17], 1);
+  EXPECT_EQ(bytes.find_first_not_of('\0', 18), std::string::npos);
+  auto loaded = LoadResizeSettings(dir / "RESIZE.DAT");
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(loaded->GetKeepPhotoInfo());
+  EXPECT_TRUE(loaded->GetNoEnlarge());
+  // Everything kept (from the batch program) stays so when the box is ticked.
+  r.m_nMetadata = METADATA_ALL;
+  r.SetKeepPhotoInfo(true);
+  EXPECT_EQ(r.m_nMetadata, METADATA_ALL);
+  CResize copy;
+  copy.CopySettingsFrom(r);
+  EXPECT_EQ(copy.m_nMetadata, METADATA_ALL);
+  EXPECT_TRUE(copy.GetNoEnlarge());
 }
 
 TEST(ResizeSettings, NarrowFieldsKeepOnlyTheirLowBits) {

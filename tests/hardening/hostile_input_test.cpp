@@ -58,8 +58,9 @@ class HostileInputTest : public HardeningTest {
     Add("garbled.jpg", -1);
     Put(m_dir / "src/empty.jpg", "");
     Add("empty.jpg", 0);
-    ASSERT_TRUE(RunCommand("convert -size 20x20 xc:red png:" + Q(m_dir / "src/png.jpg")));
-    Add("png.jpg", 0);
+    // A PNG under a JPEG's name is read by its content.
+    ASSERT_TRUE(RunCommand("convert -size 40x30 xc:red png:" + Q(m_dir / "src/png.jpg")));
+    Add("png.jpg", 1);
     m_dir.MakeFolder("src/folder.jpg");
     Add("folder.jpg", 0);
     ASSERT_EQ(mkfifo((m_dir / "src/fifo.jpg").c_str(), 0600), 0);
@@ -111,7 +112,7 @@ TEST_F(HostileInputTest, QuillmonBatchCountsTheRefusedFiles) {
   const std::vector<std::string> outputs = ListFolder(out);
   EXPECT_GE(outputs.size(), written) << r.out;
   EXPECT_NE(r.out.find(std::to_string(outputs.size()) + " written, "), std::string::npos) << r.out;
-  for (const char* refused : {"precision12.jpg", "truncated.jpg", "empty.jpg", "png.jpg", "fifo.jpg",
+  for (const char* refused : {"precision12.jpg", "truncated.jpg", "empty.jpg", "fifo.jpg",
                               "zero.jpg", "huge.jpg", "scans.jpg"})
     EXPECT_NE(r.out.find(std::string("src/") + refused + ": "), std::string::npos) << refused << "\n" << r.out;
   for (const std::string& o : outputs) EXPECT_TRUE(IsJpegOfSize(out + "/" + o, 64, 48)) << o;
@@ -129,7 +130,12 @@ TEST_F(HardeningTest, DecoderLimits) {
   EXPECT_EQ(resize.m_sizeOutput, CSize(1600, 400));
   unlink(resize.m_strOutputFile.c_str());
 
-  // One pixel row more than the limit is refused from the header alone.
+  // With a budget of just that picture (3 bytes a pixel), one pixel row more
+  // is refused from the header alone.
+  const uint64_t budget = CImg::GetMemoryBudget();
+  CImg::SetMemoryBudget(20000ull * 5000 * 3);
+  ASSERT_TRUE(resize.ResizeFile(m_dir / "pano.jpg")) << resize.m_strError;
+  unlink(resize.m_strOutputFile.c_str());
   std::string over = Slurp(Photo("small.jpg"));
   const size_t sof = over.find("\xff\xc0");
   ASSERT_NE(sof, std::string::npos);
@@ -138,13 +144,15 @@ TEST_F(HardeningTest, DecoderLimits) {
   CImg img;
   CSize size(0, 0);
   EXPECT_EQ(img.LoadFile(m_dir / "over.jpg", size, false), -1);
-  EXPECT_NE(img.GetLastError().find("larger than the limit"), std::string::npos) << img.GetLastError();
+  EXPECT_NE(img.GetLastError().find("more than the memory budget"), std::string::npos)
+      << img.GetLastError();
+  CImg::SetMemoryBudget(budget);
 
   // A header claiming 65500 x 65500 and a file of 1500 progressive scans.
   struct {
     const char* file;
     const char* reason;
-  } refused[] = {{"huge-65500x65500.jpg", "larger than the limit"}, {"scan-bomb.jpg", "scans"}};
+  } refused[] = {{"huge-65500x65500.jpg", "more than the memory budget"}, {"scan-bomb.jpg", "scans"}};
   for (const auto& c : refused) {
     const std::string path = std::string(FUZZ_REGRESSIONS) + "/jpeg_resize/" + c.file;
     CImg full;

@@ -29,13 +29,14 @@ TEST_F(HardeningTest, ATreeOfAThousandFiles) {
       const std::string& from = kind < 15 ? photos[n % 5] : kind < 17 ? broken : text;
       ASSERT_EQ(link(from.c_str(), (folder + name).c_str()), 0);
       nPhotos += kind < 15;
-      nBroken += kind >= 15 && kind < 17;
+      // Broken JPEGs and text named .png have a picture's name but cannot be read.
+      nBroken += (kind >= 15 && kind < 17) || kind == 19;
     }
   }
   ASSERT_EQ(nFiles, 1000u);
 
   std::vector<std::string> files, errors;
-  GatherJpegFiles({m_dir / "tree"}, files, errors);
+  GatherPictureFiles({m_dir / "tree"}, files, errors);
   ASSERT_EQ(files.size(), nPhotos + nBroken);
   const std::string out = m_dir.MakeFolder("out");
   const size_t fdsBefore = OpenDescriptors();

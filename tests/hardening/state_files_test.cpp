@@ -43,7 +43,7 @@ TEST_F(HardeningTest, ResizeDatWithImpossibleNumbers) {
       {"width 2^31", ResizeDat(0x80000000u, 240, 80), INT32_MIN, 240, 80, "asks for -2147483648x240",
        "not a picture size"},
       {"2^31-1 square, cover", ResizeDat(0x7fffffffu, 0x7fffffffu, 80, 0, 0, 2), INT32_MAX, INT32_MAX, 80,
-       "asks for 2147483647x2147483647", "larger than the limit"},
+       "asks for 2147483647x2147483647", "larger than JPEG allows"},
       {"quality 0", ResizeDat(64, 48, 0), 64, 48, 0, "JPEG quality 0", nullptr},
       {"quality 255", ResizeDat(64, 48, 255), 64, 48, 255, "JPEG quality 255", nullptr},
       {"quality 0 under a size limit", ResizeDat(64, 48, 0, 50), 64, 48, 0, nullptr, nullptr},
@@ -106,7 +106,7 @@ TEST_F(HardeningTest, CoveringWithALongPanoramaIsRefusedNotAllocated) {
   resize.m_nAspectMode = ASPECT_OUTSCRIBE;
   resize.m_nRotation = ROTATE_OFF;
   EXPECT_FALSE(resize.ResizeFile(m_dir / "strip.jpg"));
-  EXPECT_NE(resize.m_strError.find("163840x4096 pixels is larger than the limit"), std::string::npos)
+  EXPECT_NE(resize.m_strError.find("163840x4096 pixels is larger than JPEG allows"), std::string::npos)
       << resize.m_strError;
   EXPECT_EQ(TempFiles(), 0u);
 }
@@ -165,7 +165,7 @@ TEST_F(HardeningTest, ImgDatRecordsFromElsewhere) {
   const std::string out = m_dir.MakeFolder("out");
   std::vector<size_t> written;
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (!IsJpegFileName(paths[i])) continue;
+    if (!IsPictureFileName(paths[i])) continue;
     BatchFileResult r = ResizeIntoFolder(m_settings, paths[i], out);
     if (!r.strOutput.empty()) written.push_back(i);
   }
