@@ -21,6 +21,7 @@
 #include "settingsfile.h"
 
 class CHelpWnd;
+class CSkippedFiles;
 class CImgThumbListBox;
 class CPictureButton;
 
@@ -159,6 +160,9 @@ class CChildView : public wxWindow {
 
   // ---- Image list state (childview_list.cpp, childview_drop.cpp) ----
   std::vector<std::unique_ptr<CImgThumb>> m_arrThumbs;  // in row order
+  // While a drop is taken in: the files with a picture's name that could
+  // not be read.
+  CSkippedFiles* m_pSkipped = nullptr;
   CImgThumbListBox* m_wndList = nullptr;
   int m_nPreview = -1;
   CImgThumb* m_pPreviewEntry = nullptr;

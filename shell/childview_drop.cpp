@@ -6,6 +6,9 @@
 
 #include "childview.h"
 #include "collectfiles.h"
+#include "lang.h"
+#include "msgbox.h"
+#include "skipped.h"
 #include "paintpump.h"
 #include "progressdlg.h"
 #include "thumblistbox.h"
@@ -53,6 +56,8 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
 
   CImgThumbListBox* pList = CreateListBox();
   pList->Freeze();
+  CSkippedFiles skipped;
+  m_pSkipped = &skipped;
   auto* pProgress = new CProgressDlg(this, static_cast<int>(std::min<size_t>(gathered.size(), INT_MAX)));
   for (size_t i = 0; i < gathered.size(); ++i) {
     AddImage(gathered[i]);
@@ -60,8 +65,14 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
     if (CProgressDlg::QueryAbort()) break;
     PumpPaintMessages();
   }
+  m_pSkipped = nullptr;
   pProgress->Destroy();
   pList->Thaw();
   InvalidatePreviewPanel();
+  // Pictures that could not be read are named, not dropped without a word.
+  if (!skipped.IsEmpty()) {
+    QuillmonMessageBox(this, skipped.FormatMessage(platform::GetSystemDefaultLangID()),
+                       wxOK | wxICON_WARNING);
+  }
   platform::Trace("drop-end " + std::to_string(m_arrThumbs.size()));
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <strings.h>
 
 #include "browse.h"
 #include "childview.h"
@@ -12,16 +11,9 @@
 #include "paintpump.h"
 #include "pathfuncs.h"
 #include "progressdlg.h"
+#include "skipped.h"
 #include "thumblistbox.h"
 #include "trace.h"
-
-namespace {
-
-bool IsJpegExtension(const std::string& strExt) {
-  return strcasecmp(strExt.c_str(), ".jpeg") == 0 || strcasecmp(strExt.c_str(), ".jpg") == 0;
-}
-
-}  // namespace
 
 CImgThumbListBox* CChildView::CreateListBox() {
   if (m_wndList == nullptr) m_wndList = new CImgThumbListBox(this, ID_LIST);
@@ -40,12 +32,16 @@ bool CChildView::AddImage(const std::string& strPath) {
   for (const auto& pEntry : m_arrThumbs) {
     if (pEntry->m_strPath == strPath) return false;
   }
-  if (!IsJpegExtension(GetPathExtension(strPath))) return false;
+  if (!IsPictureFileName(strPath)) return false;
   if (CreateListBox() == nullptr) return false;
 
   auto pThumb = std::make_unique<CImg>();
   CSize size(THUMB_BOX, THUMB_BOX);
-  if (pThumb->LoadFile(strPath, size, true) != 0) return false;
+  if (pThumb->LoadFile(strPath, size, true) != 0) {
+    // A drop reports the pictures it could not read once it is done.
+    if (m_pSkipped != nullptr) m_pSkipped->Add(strPath, pThumb->GetLastErrorKind());
+    return false;
+  }
   auto pEntry = std::make_unique<CImgThumb>();
   pEntry->m_strPath = strPath;
   pEntry->m_pThumb = std::move(pThumb);

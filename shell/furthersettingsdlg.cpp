@@ -1,6 +1,7 @@
 #include "furthersettingsdlg.h"
 
 #include "dlgtemplate.h"
+#include "photoinfo.h"
 
 namespace {
 
@@ -8,9 +9,10 @@ namespace {
 constexpr int IDC_ASPECT_NONE = 1044;
 constexpr int IDC_ROTATION_NONE = 1045;
 
-// Templates 130 and 1503: 171 x 209 dialog units.
+// Templates 130 and 1503: 171 x 235 dialog units (the two option check
+// boxes above the button are this program's own).
 const DlgItem kFurtherTemplate[] = {
-    {1, DI_DEFBUTTON, "閉じる", "Close", 61, 188, 50, 14},
+    {1, DI_DEFBUTTON, "閉じる", "Close", 61, 214, 50, 14},
     {-1, DI_GROUPBOX, "画像の縦横比", "Aspect Ratio", 7, 7, 157, 51},
     {1023, DI_CHECK, "画像の縦横比を維持する", "Retain aspect ratio", 18, 19, 115, 8},
     {1024, DI_RADIO_GROUP, "内接", "Inscribe", 18, 31, 40, 8, -1, 62},
@@ -28,6 +30,10 @@ const DlgItem kFurtherTemplate[] = {
     {1032, DI_RADIO_GROUP, "時計回り", "Clickwise", 18, 154, 77, 8},
     {1033, DI_RADIO, "反時計回り", "Counter clickwise", 18, 166, 77, 8},
     {IDC_ROTATION_NONE, DI_RADIO, "", "", 0, 0, 1, 1},
+    {CFurtherSettingsDlg::IDC_KEEP_PHOTO_INFO, DI_CHECK, "撮影日時とカメラの情報を残す",
+     "Keep date and camera information", 10, 187, 154, 8},
+    {CFurtherSettingsDlg::IDC_NO_ENLARGE, DI_CHECK, "縮小のみ（拡大しない）", "Only shrink, never enlarge", 10, 199,
+     154, 8},
 };
 
 const int kInterpRadios[] = {CFurtherSettingsDlg::IDC_BICUBIC, CFurtherSettingsDlg::IDC_BILINEAR,
@@ -39,7 +45,7 @@ CFurtherSettingsDlg::CFurtherSettingsDlg(int nTemplate, wxWindow* pParent)
     : wxDialog(pParent, wxID_ANY,
                nTemplate == 130 ? wxString::FromUTF8("詳細設定") : wxString("Further Settings"),
                wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
-  SetDlgTemplateFont(this, 171, 209);
+  SetDlgTemplateFont(this, 171, 235);
   CreateDlgItems(this, kFurtherTemplate, sizeof kFurtherTemplate / sizeof kFurtherTemplate[0],
                  nTemplate == 130);
   for (int id : {IDC_ASPECT_NONE, IDC_ROTATION_NONE}) {
@@ -58,6 +64,8 @@ CFurtherSettingsDlg::CFurtherSettingsDlg(int nTemplate, wxWindow* pParent)
   Bind(wxEVT_CHECKBOX, &CFurtherSettingsDlg::OnRotation, this, IDC_AUTO_ROTATE);
   Bind(wxEVT_RADIOBUTTON, &CFurtherSettingsDlg::OnRotation, this, IDC_CLOCKWISE);
   Bind(wxEVT_RADIOBUTTON, &CFurtherSettingsDlg::OnRotation, this, IDC_COUNTERCLOCKWISE);
+  Bind(wxEVT_CHECKBOX, &CFurtherSettingsDlg::OnOptions, this, IDC_KEEP_PHOTO_INFO);
+  Bind(wxEVT_CHECKBOX, &CFurtherSettingsDlg::OnOptions, this, IDC_NO_ENLARGE);
 }
 
 void CFurtherSettingsDlg::InitToggleGroup(int nCheckId, int nFirstId, int nSecondId, int nValue) {
@@ -98,6 +106,13 @@ void CFurtherSettingsDlg::OnInitDialog(wxInitDialogEvent&) {
   if (m_pRotation != nullptr) {
     InitToggleGroup(IDC_AUTO_ROTATE, IDC_CLOCKWISE, IDC_COUNTERCLOCKWISE, *m_pRotation);
   }
+  // Checked when the resize keeps photo information (a mode it does not know
+  // keeps none).
+  if (m_pMetadata != nullptr) {
+    CheckDlgButton(this, IDC_KEEP_PHOTO_INFO, *m_pMetadata == METADATA_BASIC || *m_pMetadata == METADATA_ALL);
+    m_nKeptMetadata = *m_pMetadata == METADATA_ALL ? METADATA_ALL : METADATA_BASIC;
+  }
+  if (m_pNoEnlarge != nullptr) CheckDlgButton(this, IDC_NO_ENLARGE, *m_pNoEnlarge != 0);
 }
 
 void CFurtherSettingsDlg::OnAspect(wxCommandEvent&) {
@@ -112,6 +127,14 @@ void CFurtherSettingsDlg::OnInterpolation(wxCommandEvent&) {
       break;
     }
   }
+}
+
+void CFurtherSettingsDlg::OnOptions(wxCommandEvent&) {
+  if (m_pMetadata != nullptr) {
+    // Ticked again, a stored "everything" stays everything.
+    *m_pMetadata = IsDlgButtonChecked(this, IDC_KEEP_PHOTO_INFO) ? m_nKeptMetadata : METADATA_NONE;
+  }
+  if (m_pNoEnlarge != nullptr) *m_pNoEnlarge = IsDlgButtonChecked(this, IDC_NO_ENLARGE) ? 1 : 0;
 }
 
 void CFurtherSettingsDlg::OnRotation(wxCommandEvent&) {

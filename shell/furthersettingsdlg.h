@@ -1,6 +1,7 @@
-// CFurtherSettingsDlg: aspect handling, interpolation and automatic rotation
-// of the settings being edited. Every click is written at once through the
-// three pointers; "Close" and Escape both keep what was clicked.
+// CFurtherSettingsDlg: aspect handling, interpolation, automatic rotation,
+// photo information and never enlarging, of the settings being edited. Every
+// click is written at once through the pointers; "Close" and Escape both keep
+// what was clicked.
 #pragma once
 
 #include <wx/dialog.h>
@@ -20,6 +21,8 @@ class CFurtherSettingsDlg : public wxDialog {
     IDC_AUTO_ROTATE = 1031,
     IDC_CLOCKWISE = 1032,
     IDC_COUNTERCLOCKWISE = 1033,
+    IDC_KEEP_PHOTO_INFO = 1046,
+    IDC_NO_ENLARGE = 1047,
   };
 
   // nTemplate: 130 (Japanese) or 1503 (English). Set the pointers before
@@ -29,14 +32,21 @@ class CFurtherSettingsDlg : public wxDialog {
   int* m_pAspectMode = nullptr;
   int* m_pInterpolation = nullptr;
   int* m_pRotation = nullptr;
+  // The photo information mode (METADATA_*) and the never-enlarge option.
+  int* m_pMetadata = nullptr;
+  int* m_pNoEnlarge = nullptr;
 
  private:
   void OnInitDialog(wxInitDialogEvent& event);
   void OnAspect(wxCommandEvent& event);
   void OnInterpolation(wxCommandEvent& event);
   void OnRotation(wxCommandEvent& event);
+  void OnOptions(wxCommandEvent& event);
   // A check box with its two radios: marks from the value, and the value
   // after a click.
   void InitToggleGroup(int nCheckId, int nFirstId, int nSecondId, int nValue);
   int ReadToggleGroup(int nCheckId, int nFirstId, int nSecondId);
+
+  // The mode a tick gives: everything when the stored settings said so.
+  int m_nKeptMetadata = 0;
 };

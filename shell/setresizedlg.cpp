@@ -218,6 +218,8 @@ void CSetResizeDlg::OnFurtherButton(wxCommandEvent&) {
   dlg.m_pAspectMode = &m_nAspectMode;
   dlg.m_pInterpolation = &m_nInterpolation;
   dlg.m_pRotation = &m_nRotation;
+  dlg.m_pMetadata = &m_nMetadata;
+  dlg.m_pNoEnlarge = &m_bNoEnlarge;
   dlg.ShowModal();
   RefreshPreview();
 }

@@ -19,6 +19,7 @@
 #include "dlgtemplate.h"
 #include "guitest.h"
 #include "imgthumb.h"
+#include "photoinfo.h"
 #include "qualitydlg.h"
 #include "setresizedlg.h"
 #include "settingsdlg_support.h"
@@ -137,6 +138,45 @@ TEST_F(SubDialogTest, FurtherSettingsShowWhatTheResizeDoes) {
     // Looking changes nothing.
     EXPECT_EQ(nAspect, c.nValue);
     EXPECT_EQ(nRotation, c.nValue);
+  }
+}
+
+// The photo information and never-enlarge check boxes: marked from the
+// stored values as the resize reads them, written at once when clicked; a
+// stored "everything" stays everything when ticked again.
+TEST_F(SubDialogTest, FurtherSettingsOptionsFollowTheStoredValues) {
+  struct Case {
+    int nMetadata;
+    bool bKeepShown;
+    int nAfterTwoClicks;  // unticked and ticked again
+  } cases[] = {{METADATA_BASIC, true, METADATA_BASIC}, {METADATA_NONE, false, METADATA_NONE},
+               {METADATA_ALL, true, METADATA_ALL}, {7, false, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nMetadata);
+    int nAspect = 1, nInterp = 0, nRotation = 1, nMetadata = c.nMetadata, nNoEnlarge = 0;
+    CFurtherSettingsDlg dlg(130, m_pParent);
+    dlg.m_pAspectMode = &nAspect;
+    dlg.m_pInterpolation = &nInterp;
+    dlg.m_pRotation = &nRotation;
+    dlg.m_pMetadata = &nMetadata;
+    dlg.m_pNoEnlarge = &nNoEnlarge;
+    std::vector<int> arrMetadata;
+    RunModal(dlg, [&] {
+      EXPECT_EQ(IsDlgButtonChecked(&dlg, 1046), c.bKeepShown);
+      EXPECT_FALSE(IsDlgButtonChecked(&dlg, 1047));
+      ClickButton(&dlg, 1046);
+      arrMetadata.push_back(nMetadata);
+      ClickButton(&dlg, 1046);
+      arrMetadata.push_back(nMetadata);
+      ClickButton(&dlg, 1047);
+      PressKey("Escape");
+    });
+    if (c.bKeepShown) {
+      EXPECT_EQ(arrMetadata, (std::vector<int>{METADATA_NONE, c.nAfterTwoClicks}));
+    } else {
+      EXPECT_EQ(arrMetadata, (std::vector<int>{METADATA_BASIC, METADATA_NONE}));
+    }
+    EXPECT_EQ(nNoEnlarge, 1);
   }
 }
 

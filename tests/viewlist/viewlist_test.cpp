@@ -182,11 +182,11 @@ TEST_F(ViewListTest, AddImageKeepsNewJpegFilesAndRefusesTheRest) {
   } cases[] = {
       {small, true},       {small, false},  // the same path again
       {big, true},         {mixed, true},   {upper, true},   // differs from a.Jpg in case only
-      {jpe, false},        {jfif, false},   {bare, false},   {text, false},
+      {jpe, true},         {jfif, true},    {bare, false},   {text, false},
       {m_dir / "gone.jpg", false},
   };
   for (const Case& c : cases) EXPECT_EQ(m_pView->AddImage(c.path), c.bAdded) << c.path;
-  ASSERT_EQ(EntryPaths(), (std::vector<std::string>{small, big, mixed, upper}));
+  ASSERT_EQ(EntryPaths(), (std::vector<std::string>{small, big, mixed, upper, jpe, jfif}));
   ExpectRowsMatchEntries();
   // Thumbnails fit the 96 box, the source keeps its own size.
   const CImgThumb* pSmall = m_pView->GetImage(0);
@@ -491,27 +491,35 @@ TEST_F(ViewListTest, DroppedFolderTreeIsGatheredWholeAndJpegsAdded) {
   Jpeg("tree/a.jpg", 30, 20);
   Jpeg("tree/b.JPG", 30, 20);
   Jpeg("tree/sub/c.jpeg", 30, 20);
+  ASSERT_TRUE(RunCommand("convert -size 30x20 xc:red '" + m_dir / "tree/sub/f.png" + "'"));
   m_dir.WriteFile("tree/notes.txt", "text");
   m_dir.WriteFile("tree/sub/d.png", "png");
   m_dir.WriteFile("tree/e.jpg", "not a picture");
   m_pView->OnDropFiles({tree, m_dir / "tree/a.jpg", m_dir / "gone"});
-  // Gathered: 6 files of the tree and a.jpg once more.
+  // Gathered: 7 files of the tree and a.jpg once more.
   CProgressDlg* pProgress = FindProgress();
   ASSERT_NE(pProgress, nullptr);
   auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
   ASSERT_NE(pGauge, nullptr);
-  EXPECT_EQ(pGauge->GetRange(), 7);
-  EXPECT_EQ(pProgress->GetPos(), 6);
+  EXPECT_EQ(pGauge->GetRange(), 8);
+  EXPECT_EQ(pProgress->GetPos(), 7);
   std::vector<std::string> added = EntryPaths();
   std::sort(added.begin(), added.end());
   EXPECT_EQ(added, (std::vector<std::string>{m_dir / "tree/a.jpg", m_dir / "tree/b.JPG",
-                                             m_dir / "tree/sub/c.jpeg"}));
+                                             m_dir / "tree/sub/c.jpeg", m_dir / "tree/sub/f.png"}));
   ExpectRowsMatchEntries();
-  EXPECT_TRUE(m_questions.empty());
+  // The two pictures that could not be read are named once, after the drop;
+  // the text file passes silently.
+  ASSERT_EQ(m_questions.size(), 1u);
+  EXPECT_NE(m_questions[0].find("2"), std::string::npos) << m_questions[0];
+  EXPECT_NE(m_questions[0].find("d.png"), std::string::npos) << m_questions[0];
+  EXPECT_NE(m_questions[0].find("e.jpg"), std::string::npos) << m_questions[0];
+  EXPECT_EQ(m_questions[0].find("notes.txt"), std::string::npos) << m_questions[0];
   // The same folder again adds nothing.
   RunEventsUntil([] { return FindProgress() == nullptr; });
+  m_questions.clear();
   m_pView->OnDropFiles({tree});
-  EXPECT_EQ(m_pView->GetImageCount(), 3u);
+  EXPECT_EQ(m_pView->GetImageCount(), 4u);
   // Nothing gathered: no window.
   RunEventsUntil([] { return FindProgress() == nullptr; });
   m_pView->OnDropFiles({m_dir / "gone"});
@@ -641,7 +649,10 @@ TEST_F(ViewListTest, ABigMixedTreeDropsWholeAndAClickStillStopsIt) {
   m_pView->OnDropFiles({tree});
   EXPECT_EQ(m_pView->GetImageCount(), static_cast<size_t>(nJpegs));
   ExpectRowsMatchEntries();
-  EXPECT_TRUE(m_questions.empty());
+  // One message names the broken pictures; the text files pass silently.
+  ASSERT_EQ(m_questions.size(), 1u);
+  EXPECT_EQ(m_questions[0].find(std::to_string(nFiles / 10) + " "), 0u) << m_questions[0];
+  m_questions.clear();
   RunEventsUntil([] { return FindProgress() == nullptr; });
   EXPECT_LE(CountOpenDescriptors(), nFdsBefore + 2) << "descriptors left open";
   // Every row can be drawn after the drop.
@@ -655,7 +666,8 @@ TEST_F(ViewListTest, ABigMixedTreeDropsWholeAndAClickStillStopsIt) {
   wxPoint at = m_pView->ClientToScreen(wxPoint(600, 500));
   RunXdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
   m_pView->OnDropFiles({tree});
-  ASSERT_EQ(m_questions.size(), 1u);
+  // (The broken picture read before the stop is named after it.)
+  ASSERT_GE(m_questions.size(), 1u);
   EXPECT_EQ(m_questions[0], "Are you sure to abort?");
   EXPECT_LE(m_pView->GetImageCount(), 1u);
   ExpectRowsMatchEntries();
