@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "guitest.h"
 #include "img.h"
@@ -32,9 +33,29 @@ class QuillmonRun {
     }
   }
 
-  pid_t Start(const char* pszLocale = "en_US.UTF-8") {
-    return SpawnProgram({m_strProgram},
-                        {std::string("LC_ALL=") + pszLocale, "XDG_RUNTIME_DIR=" + m_dir.path()});
+  pid_t Start(const char* pszLocale = "en_US.UTF-8", const std::vector<std::string>& arrArgs = {}) {
+    std::vector<std::string> args{m_strProgram};
+    args.insert(args.end(), arrArgs.begin(), arrArgs.end());
+    return SpawnProgram(args, {std::string("LC_ALL=") + pszLocale, "XDG_RUNTIME_DIR=" + m_dir.path(),
+                               "SNAPFIT_TRACE=" + Trace()});
+  }
+
+  std::string Trace() const { return m_dir / "trace.log"; }
+
+  // Whether the trace holds the line, once it does or 20 seconds have passed.
+  bool WaitForTrace(const std::string& strLine) const {
+    return RunEventsUntil(
+        [&] { return ("\n" + ReadWholeFile(Trace())).find("\n" + strLine + "\n") != std::string::npos; },
+        20000);
+  }
+
+  // The paths IMG.DAT lists (records of 512 bytes, each a path padded with NULs).
+  std::vector<std::string> ImageList() const {
+    const std::string bytes = ReadWholeFile(m_dir / "IMG.DAT");
+    std::vector<std::string> paths;
+    for (size_t at = 0; at + 512 <= bytes.size(); at += 512)
+      paths.push_back(bytes.substr(at, bytes.find('\0', at) - at));
+    return paths;
   }
 
   // Number of shown windows titled exactly strTitle, once it is at least nAtLeast
@@ -182,6 +203,55 @@ TEST(QuillmonApp, ReadOnlyProfileIsLeftAsItIs) {
 TEST(QuillmonApp, JapaneseSystemTitlesTheWindowInJapanese) {
   QuillmonRun run;
   run.m_pidFirst = run.Start("ja_JP.UTF-8");
-  EXPECT_EQ(QuillmonRun::CountWindows("すいすいフォト"), 1);
+  EXPECT_EQ(QuillmonRun::CountWindows("スナップフィット"), 1);
   EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
+}
+
+// Real photographs for the command-line tests: a folder with one photo and
+// a file that is no photo, and a photo beside it.
+struct PhotoFolder {
+  PhotoFolder() {
+    m_dir.MakeFolder("album");
+    std::filesystem::copy_file("/usr/share/backgrounds/Wine_by_Jakkub_Mede.jpg", m_dir / "wine.jpg");
+    std::filesystem::copy_file("/usr/share/backgrounds/friends_by_Aitzol_Berasategi.jpg",
+                               m_dir / "album/friends.jpg");
+    m_dir.WriteFile("album/notes.txt", "not a photo");
+  }
+  TempDir m_dir;
+};
+
+// "quillmon.bin photo.jpg folder/": the files join the list as a drop adds
+// them (the folder gathered, the other file passed over), after the start-up
+// work has read the list; a relative name is taken from the working folder.
+TEST(QuillmonApp, FilesOnTheCommandLineJoinTheList) {
+  PhotoFolder photos;
+  QuillmonRun run;
+  const std::string relative =
+      std::filesystem::relative(photos.m_dir / "wine.jpg", std::filesystem::current_path()).string();
+  ASSERT_NE(relative[0], '/');
+  run.m_pidFirst = run.Start("en_US.UTF-8", {relative, photos.m_dir / "album/"});
+  ASSERT_TRUE(run.WaitForTrace("drop-end 2")) << ReadWholeFile(run.Trace());
+  EXPECT_LT(ReadWholeFile(run.Trace()).find("started 0"), ReadWholeFile(run.Trace()).find("drop-end 2"));
+  EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
+  EXPECT_EQ(run.ImageList(), (std::vector<std::string>{photos.m_dir / "wine.jpg", photos.m_dir / "album/friends.jpg"}));
+}
+
+// A second start with files hands them to the running window, which adds
+// them; the second start ends with status 0. Without files it only brings
+// the first forward (QuillmonApp.SecondStartEndsAndLeavesTheProfileToTheFirst).
+TEST(QuillmonApp, SecondStartWithFilesAddsThemToTheFirstWindow) {
+  PhotoFolder photos;
+  QuillmonRun run;
+  run.m_pidFirst = run.Start();
+  ASSERT_TRUE(run.WaitForTrace("started 0"));
+  run.m_pidSecond = run.Start("en_US.UTF-8", {photos.m_dir / "wine.jpg"});
+  EXPECT_EQ(WaitProcess(run.m_pidSecond), 0);
+  ASSERT_TRUE(run.WaitForTrace("drop-end 1")) << ReadWholeFile(run.Trace());
+  // Another request while the first is running adds to the same list.
+  run.m_pidSecond = run.Start("en_US.UTF-8", {photos.m_dir / "album"});
+  EXPECT_EQ(WaitProcess(run.m_pidSecond), 0);
+  ASSERT_TRUE(run.WaitForTrace("drop-end 2")) << ReadWholeFile(run.Trace());
+  EXPECT_EQ(QuillmonRun::CountWindows("Brindlecove Snapfit"), 1);
+  EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
+  EXPECT_EQ(run.ImageList(), (std::vector<std::string>{photos.m_dir / "wine.jpg", photos.m_dir / "album/friends.jpg"}));
 }
