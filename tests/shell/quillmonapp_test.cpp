@@ -200,6 +200,26 @@ TEST(QuillmonApp, ReadOnlyProfileIsLeftAsItIs) {
   EXPECT_EQ(run.Profile(), original);
 }
 
+// The task bar and the window switcher show the program's icon, not a
+// generic one, and can match the window to the menu entry by its class.
+TEST(QuillmonApp, WindowCarriesTheProgramIconAndClass) {
+  QuillmonRun run;
+  run.m_pidFirst = run.Start();
+  ASSERT_EQ(QuillmonRun::CountWindows("Brindlecove Snapfit"), 1);
+  std::string window = RunXdotool({"search", "--onlyvisible", "--name", "^Brindlecove Snapfit$"});
+  window = window.substr(0, window.find('\n'));
+  std::string props;
+  if (FILE* p = popen(("xprop -id " + window + " WM_CLASS _NET_WM_ICON").c_str(), "r")) {
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p) != nullptr) props += buf;
+    pclose(p);
+  }
+  EXPECT_NE(props.find("WM_CLASS(STRING) = \"quillmon.bin\""), std::string::npos) << props.substr(0, 200);
+  for (const char* size : {"Icon (16 x 16)", "Icon (32 x 32)", "Icon (48 x 48)"})
+    EXPECT_NE(props.find(size), std::string::npos) << size;
+  EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
+}
+
 TEST(QuillmonApp, JapaneseSystemTitlesTheWindowInJapanese) {
   QuillmonRun run;
   run.m_pidFirst = run.Start("ja_JP.UTF-8");
