@@ -22,7 +22,7 @@ namespace {
 
 // A request is "raise" (come forward), or "open" followed by each file's
 // path ending with a NUL byte. Requests with files are answered with kAnswer
-// once read, so the second copy knows the files arrived.
+// once read, so the second copy stays until they have arrived.
 constexpr char kRaiseRequest[] = "raise";
 constexpr char kOpenRequest[] = "open";
 constexpr char kAnswer = 'k';
@@ -99,7 +99,7 @@ void AskFirstToRaise(const std::string& path) {
   close(fd);
 }
 
-// Hands the files to the first copy; true once it has confirmed them.
+// Hands the files to the first copy; true once the whole request is sent.
 bool HandFilesToFirst(const std::string& path, const std::vector<std::string>& arrFiles) {
   std::string request(kOpenRequest, sizeof kOpenRequest - 1);
   for (const std::string& file : arrFiles) {
@@ -111,18 +111,19 @@ bool HandFilesToFirst(const std::string& path, const std::vector<std::string>& a
   if (request.size() > SingleInstance::MAX_REQUEST_BYTES) return false;
   int fd = ConnectToFirst(path);
   if (fd < 0) return false;
-  bool ok = SendAll(fd, request.data(), request.size()) && shutdown(fd, SHUT_WR) == 0;
+  const bool ok = SendAll(fd, request.data(), request.size()) && shutdown(fd, SHUT_WR) == 0;
   if (ok) {
-    // The first copy reads the request from its main loop; a busy moment of
-    // its window may delay that.
-    timeval tv{10, 0};
+    // The first copy reads the request from its main loop. Its answer is
+    // awaited for a while; a first copy busy with a long run (a batch of
+    // thousands of files) reads the request once the run has ended, since
+    // the whole request already waits in its socket.
+    timeval tv{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     char answer = 0;
     ssize_t n;
     do {
       n = recv(fd, &answer, 1, 0);
     } while (n < 0 && errno == EINTR);
-    ok = n == 1 && answer == kAnswer;
   }
   close(fd);
   return ok;
@@ -186,8 +187,9 @@ SingleInstance::Result SingleInstance::AcquireWith(const std::string& strName,
     rc = flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
+    const int err = errno;
     close(fd);
-    if (errno != EWOULDBLOCK) return FAILED;
+    if (err != EWOULDBLOCK) return FAILED;
     const std::string path = m_strSocketPath;
     m_strSocketPath.clear();
     if (pFiles == nullptr || pFiles->empty()) {
