@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
     --purge) purge=1 ;;
     --prefix) prefix=${2:?--prefix needs a folder}; shift ;;
     --prefix=*) prefix=${1#--prefix=} ;;
-    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "uninstall: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
