@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -273,5 +274,34 @@ TEST(QuillmonApp, SecondStartWithFilesAddsThemToTheFirstWindow) {
   ASSERT_TRUE(run.WaitForTrace("drop-end 2")) << ReadWholeFile(run.Trace());
   EXPECT_EQ(QuillmonRun::CountWindows("Brindlecove Snapfit"), 1);
   EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
+  EXPECT_EQ(run.ImageList(), (std::vector<std::string>{photos.m_dir / "wine.jpg", photos.m_dir / "album/friends.jpg"}));
+}
+
+// "Open With" from a file manager, as the menu entry runs it: the launcher
+// with a file starts the resizer with it; a second "Open With" while the
+// launcher still waits for its resizer hands the file on to that window.
+TEST(QuillmonApp, OpenWithThroughTheLauncherAddsToTheRunningWindow) {
+  PhotoFolder photos;
+  QuillmonRun run;
+  std::filesystem::copy_file(KICKER_BIN, run.m_dir / "kicker");
+  const std::vector<std::string> env = {"LC_ALL=en_US.UTF-8", "XDG_RUNTIME_DIR=" + run.m_dir.path(),
+                                        "SNAPFIT_TRACE=" + run.Trace(), "SNAPFIT_ONLINE=0"};
+  pid_t kicker = SpawnProgram({run.m_dir / "kicker", photos.m_dir / "wine.jpg"}, env);
+  ASSERT_GT(kicker, 0);
+  ASSERT_TRUE(run.WaitForTrace("drop-end 1")) << ReadWholeFile(run.Trace());
+  pid_t second = SpawnProgram({run.m_dir / "kicker", photos.m_dir / "album/friends.jpg"}, env);
+  EXPECT_EQ(WaitProcess(second), 0);
+  EXPECT_TRUE(run.WaitForTrace("drop-end 2")) << ReadWholeFile(run.Trace());
+  EXPECT_EQ(QuillmonRun::CountWindows("Brindlecove Snapfit"), 1);
+  // The launcher ends with the resizer it waits for.
+  std::string pids;
+  if (FILE* p = popen(("pgrep -n -f '^" + run.m_strProgram + "'").c_str(), "r")) {
+    char buf[64];
+    while (fgets(buf, sizeof buf, p) != nullptr) pids += buf;
+    pclose(p);
+  }
+  ASSERT_FALSE(pids.empty());
+  kill(static_cast<pid_t>(std::atoi(pids.c_str())), SIGTERM);
+  EXPECT_EQ(WaitProcess(kicker), 0);
   EXPECT_EQ(run.ImageList(), (std::vector<std::string>{photos.m_dir / "wine.jpg", photos.m_dir / "album/friends.jpg"}));
 }
