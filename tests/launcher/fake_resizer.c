@@ -1,5 +1,5 @@
 /* Stands in for the resizer in the launcher's tests: appends one line
-   "started <version> args=<count>" and each argument after a blank to
+   "started <version> args=<count>" and each argument in brackets to
    started.log beside itself, and while a
    file named "hold" lies beside it, waits (at most a minute). */
 #include <stdio.h>
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   FILE* log = fopen(path, "a");
   if (!log) return 1;
   fprintf(log, "started %s args=%d", FAKE_RESIZER_VERSION, argc - 1);
-  for (int i = 1; i < argc; ++i) fprintf(log, " %s", argv[i]);
+  for (int i = 1; i < argc; ++i) fprintf(log, " [%s]", argv[i]);
   fputc('\n', log);
   fclose(log);
   snprintf(path, sizeof path, "%shold", self);

@@ -288,12 +288,12 @@ TEST_F(KickerTest, SecondLauncherEndsAtOnce) {
   EXPECT_TRUE(WaitForProcess(second, 30, &status));
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(WaitForProcess(first, 30, &status));
-  EXPECT_EQ(ReadLines(m_log), (Lines{"started 1.0.1.0 args=0", "started 1.0.1.0 args=2 a.jpg /photos"}));
+  EXPECT_EQ(ReadLines(m_log), (Lines{"started 1.0.1.0 args=0", "started 1.0.1.0 args=2 [a.jpg] [/photos]"}));
   // Once the first has ended, a new start runs the resizer again, with the
   // files it was given.
   ASSERT_TRUE(platform::SpawnProcess({m_prog / "kicker", "b.jpg"}, second));
   EXPECT_TRUE(WaitForProcess(second, 30, &status));
-  EXPECT_EQ(ReadLines(m_log).back(), "started 1.0.1.0 args=1 b.jpg");
+  EXPECT_EQ(ReadLines(m_log).back(), "started 1.0.1.0 args=1 [b.jpg]");
 }
 
 }  // namespace
