@@ -8,6 +8,8 @@
 #   QUILLMON_BATCH=path   the program to run (default build/dev/bin/quillmon-batch)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The peers, Xvfb and the other test tools (tools/run.sh installs none of them).
+bash tools/setup-debian.sh --test >&2
 photos_from=${1:-}
 [ $# -gt 0 ] && shift
 counts=("$@")

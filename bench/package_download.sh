@@ -6,6 +6,8 @@
 # Usage: bash bench/package_download.sh [BUILD_DIR]   (default: build/dev)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The peers, Xvfb and the other test tools (tools/run.sh installs none of them).
+bash tools/setup-debian.sh --test >&2
 BUILD=${1:-build/dev}
 WORK=$(mktemp -d /tmp/snapfit-download.XXXXXX)
 HOST_PID=

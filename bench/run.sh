@@ -24,16 +24,7 @@ WORK=$(mktemp -d /tmp/snapfit-bench.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 
 # --- peers and corpus ---------------------------------------------------------
-need=()
-for pkg in imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs libbenchmark-dev time \
-    libimage-exiftool-perl libheif-examples icc-profiles-free; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+bash tools/setup-debian.sh --test >&2
 [ -n "${SNAPFIT_BENCH_NOCORPUS:-}" ] || bash bench/corpus.sh "$CORPUS" >&2
 bash tools/build.sh "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSNAPFIT_BUILD_BENCH=ON \
   -DSNAPFIT_BUILD_TESTS=OFF >&2

@@ -36,3 +36,16 @@ wxCursor LoadResourceCursor(int nId) {
   image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, y);
   return wxCursor(image);
 }
+
+wxIconBundle LoadWindowIcons() {
+  wxIconBundle icons;
+  for (int nId : {quillmon::IDI_WINDOW_16, quillmon::IDI_WINDOW_32, quillmon::IDI_WINDOW_48}) {
+    wxImage image = LoadResourceImage(nId);
+    if (!image.IsOk()) continue;
+    image.SetMaskColour(TRANSPARENT_KEY.Red(), TRANSPARENT_KEY.Green(), TRANSPARENT_KEY.Blue());
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(image));
+    icons.AddIcon(icon);
+  }
+  return icons;
+}

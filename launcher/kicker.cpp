@@ -73,7 +73,7 @@ std::string ProductId(int nLangId) {
 }
 
 std::string ProductDisplayName(int nLangId) {
-  return platform::IsJapanese(nLangId) ? "すいすいフォト" : "Brindlecove Snapfit";
+  return platform::IsJapanese(nLangId) ? "スナップフィット" : "Brindlecove Snapfit";
 }
 
 std::string MainProgramPath(const CKickerConfig& config) {
@@ -165,8 +165,14 @@ bool RunAndWait(const std::vector<std::string>& argv, IKickerUi& ui) {
 }
 
 int RunKicker(const CKickerConfig& config, IKickerUi& ui) {
+  std::vector<std::string> resizer{MainProgramPath(config)};
+  resizer.insert(resizer.end(), config.arrFiles.begin(), config.arrFiles.end());
   platform::CNamedLock lock;
-  if (!lock.Acquire(config.strLockName)) return 0;
+  if (!lock.Acquire(config.strLockName)) {
+    // "Open With" while the program runs: the files must not be lost.
+    if (!config.arrFiles.empty()) RunAndWait(resizer, ui);
+    return 0;
+  }
   if (platform::IsNetworkAlive() && CheckForUpdate(config, ui)) {
     std::string question = platform::FormatResString(
         kicker::LoadLangString(IDS_UPDATE_QUESTION_JA, IDS_UPDATE_QUESTION_EN, config.nLangId).c_str(),
@@ -177,7 +183,7 @@ int RunKicker(const CKickerConfig& config, IKickerUi& ui) {
       ui.EndWaitCursor();
     }
   }
-  RunAndWait({MainProgramPath(config)}, ui);
+  RunAndWait(resizer, ui);
   lock.Release();
   return 0;
 }

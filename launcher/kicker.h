@@ -56,6 +56,8 @@ struct CKickerConfig {
   long nVersionTimeout = 60;
   long nPackageTimeout = 30 * 60;
   std::string strLockName = KICKER_LOCK_NAME;
+  // Files and folders the launcher was started with, handed to the resizer.
+  std::vector<std::string> arrFiles;
 
   // The running launcher's folder, temporary folder, web host, language and
   // file name; the publisher and package cap are the build's settings.
@@ -92,5 +94,7 @@ bool WriteFileFromBuffer(const std::string& strPath, size_t cbData, const unsign
 // keeping the launcher's windows painted. False when it cannot be started.
 bool RunAndWait(const std::vector<std::string>& argv, IKickerUi& ui);
 
-// The whole launcher run; returns the exit code.
+// The whole launcher run; returns the exit code. While another launcher
+// runs, a start with files hands them to the resizer (which passes them on
+// to the running copy) and one without ends at once.
 int RunKicker(const CKickerConfig& config, IKickerUi& ui);

@@ -7,6 +7,7 @@
 #include <wx/init.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
+#include <wx/uilocale.h>
 #include <wx/utils.h>
 
 #include <memory>
@@ -21,7 +22,11 @@ namespace {
 
 class CKickerApp : public wxApp {
  public:
-  bool OnInit() override { return true; }
+  bool OnInit() override {
+    // The question's buttons follow the user's locale, as the resizer's do.
+    wxUILocale::UseDefault();
+    return true;
+  }
 };
 
 class CWxKickerUi : public IKickerUi {
@@ -106,6 +111,9 @@ int main(int argc, char** argv) {
   // resizer still starts.
   if (!GetBuildPublisher(publisher)) publisher = CPublisher();
   CKickerConfig config = CKickerConfig::FromSystem(publisher, SNAPFIT_PACKAGE_MAX_BYTES);
+  // Files and folders to open (a file manager's "Open With", a drop on the
+  // menu entry): the resizer adds them to its list.
+  for (int i = 1; i < argc; ++i) config.arrFiles.emplace_back(argv[i]);
   CWxKickerUi ui(argc, argv, config.nLangId);
   return RunKicker(config, ui);
 }

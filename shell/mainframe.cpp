@@ -12,6 +12,7 @@
 #include "logownd.h"
 #include "msgbox.h"
 #include "opacity.h"
+#include "resbitmap.h"
 #include "roundshape.h"
 #include "startupanim.h"
 #include "quillmonstrings.h"
@@ -34,6 +35,9 @@ CMainFrame::CMainFrame(const CAppInfo& info)
               wxSize(START_WIDTH, START_HEIGHT),
               wxBORDER_NONE | wxFRAME_SHAPED | wxMINIMIZE_BOX | wxSYSTEM_MENU | wxCLIP_CHILDREN) {
   SetMinSize(wxSize(MIN_FRAME_WIDTH, MIN_FRAME_HEIGHT));
+  // The program's icon in the task bar and the window switcher.
+  const wxIconBundle icons = LoadWindowIcons();
+  if (!icons.IsEmpty()) SetIcons(icons);
   wxRect screen = wxDisplay(0u).GetGeometry();
   // wxSIZE_ALLOW_MINUS_ONE: a place of exactly -1 is a place, not "keep the
   // current one" (a screen 2 pixels narrower than the frame gives -1).

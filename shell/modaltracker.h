@@ -11,6 +11,8 @@ class CModalTracker : public wxModalDialogHook {
   // Ends the innermost running modal dialog as a Cancel would, once; true
   // while one is still running (the caller tries again later).
   bool EndInnermost();
+  // A modal dialog (or message box) is running.
+  bool IsAnyOpen() const { return !m_arrOpen.empty(); }
 
  protected:
   int Enter(wxDialog* pDialog) override;

@@ -2,7 +2,11 @@
 
 #include <wx/uilocale.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
+#include <utility>
 
 #include "childview.h"
 #include "eventqueue.h"
@@ -13,15 +17,72 @@
 #include "resbitmap.h"
 #include "sysinfo.h"
 
+namespace {
+
+std::vector<std::string>& CommandLineFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+bool g_bHandedOver = false;
+
+// The argument as an absolute path (the first copy runs in another working
+// folder), named as a drop from a file manager names it: the folder part
+// resolved ("..", links of folders), the file's own name kept, so a linked
+// photo keeps its name. "" when it cannot be made absolute.
+std::string AbsolutePath(const std::string& arg, const std::string& cwd) {
+  if (arg.empty() || (arg[0] != '/' && cwd.empty())) return std::string();
+  std::string path = arg[0] == '/' ? arg : cwd + "/" + arg;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash + 1);
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  const bool bWhole = name == "." || name == "..";
+  if (char* resolved = realpath(bWhole ? path.c_str() : folder.c_str(), nullptr)) {
+    std::string base = resolved;
+    free(resolved);
+    if (bWhole) return base;
+    return base + (base == "/" ? "" : "/") + name;
+  }
+  return path;  // a missing folder: the intake finds nothing there
+}
+
+// Retry interval while the view cannot take files yet.
+constexpr int FILES_RETRY_MS = 100;
+
+}  // namespace
+
+void CQuillmonApp::SetCommandLine(int argc, char** argv) {
+  std::string cwd;
+  if (char* p = getcwd(nullptr, 0)) {
+    cwd = p;
+    free(p);
+  }
+  std::vector<std::string>& files = CommandLineFiles();
+  files.clear();
+  for (int i = 1; i < argc; ++i) {
+    std::string path = AbsolutePath(argv[i], cwd);
+    if (!path.empty()) files.push_back(std::move(path));
+  }
+}
+
+int CQuillmonApp::ExitStatus(int nStatus) { return g_bHandedOver ? 0 : nStatus; }
+
 bool CQuillmonApp::OnInit() {
   // Dialog buttons and text follow the user's locale.
   wxUILocale::UseDefault();
   m_info.strTitle = quillmon::LoadLangString(57344, 57346);
 
   // The lock is named after the title, like the window the second copy
-  // brings forward; a second copy ends without a message.
-  if (m_instance.Acquire(m_info.strTitle, [this] { OnRaiseRequest(); }) !=
-      platform::SingleInstance::FIRST) {
+  // brings forward; a second copy ends without a message, after handing its
+  // files to the first.
+  const std::vector<std::string>& files = CommandLineFiles();
+  auto onRequest = [this](std::vector<std::string> arrFiles) {
+    OnInstanceRequest(std::move(arrFiles));
+  };
+  const platform::SingleInstance::Result result = m_instance.Acquire(m_info.strTitle, onRequest, files);
+  if (result != platform::SingleInstance::FIRST) {
+    g_bHandedOver = result == platform::SingleInstance::SECOND;
     return false;
   }
   // Message box captions.
@@ -54,10 +115,19 @@ bool CQuillmonApp::OnInit() {
   SetTopWindow(pFrame);
   pFrame->Show();
   pFrame->Update();
+
+  // The files of the command line join the list after the start-up work.
+  m_filesRetry.Bind(wxEVT_TIMER,
+                    [this](wxTimerEvent&) { CallAfter(&CQuillmonApp::TakePendingFiles); });
+  if (!files.empty()) {
+    m_arrPendingFiles = files;
+    m_filesRetry.StartOnce(FILES_RETRY_MS);
+  }
   return true;
 }
 
 int CQuillmonApp::OnExit() {
+  m_filesRetry.Stop();
   m_modal.Unregister();
   m_profile.Save();
   m_instance.Release();
@@ -71,6 +141,44 @@ void CQuillmonApp::OnRaiseRequest() {
     pFrame->Raise();
     pFrame->RaiseOwnedWindows();
   }
+}
+
+void CQuillmonApp::OnInstanceRequest(std::vector<std::string> arrFiles) {
+  if (arrFiles.empty()) {
+    OnRaiseRequest();
+    return;
+  }
+  // Files opened with the program are shown being added, so a minimised
+  // window comes back.
+  if (auto* pFrame = dynamic_cast<CMainFrame*>(GetTopWindow())) {
+    if (pFrame->IsIconized()) pFrame->Restore();
+    pFrame->Raise();
+    pFrame->RaiseOwnedWindows();
+  }
+  m_arrPendingFiles.insert(m_arrPendingFiles.end(), std::make_move_iterator(arrFiles.begin()),
+                           std::make_move_iterator(arrFiles.end()));
+  if (!m_filesRetry.IsRunning()) m_filesRetry.StartOnce(FILES_RETRY_MS);
+}
+
+void CQuillmonApp::TakePendingFiles() {
+  if (m_arrPendingFiles.empty()) return;
+  auto* pFrame = dynamic_cast<CMainFrame*>(GetTopWindow());
+  CChildView* pView = pFrame != nullptr ? pFrame->GetView() : nullptr;
+  // A request that arrives while a dialog or another intake runs waits for
+  // it to end, as a drop cannot happen then either.
+  if (pView == nullptr || pFrame->IsStarting() || !pView->HasStarted() || m_modal.IsAnyOpen() ||
+      m_bTakingFiles) {
+    if (pFrame != nullptr && !pFrame->IsBeingDeleted() && !m_filesRetry.IsRunning())
+      m_filesRetry.StartOnce(FILES_RETRY_MS);
+    return;
+  }
+  std::vector<std::string> files;
+  files.swap(m_arrPendingFiles);
+  m_bTakingFiles = true;
+  pView->OnDropFiles(files);
+  m_bTakingFiles = false;
+  // Files that arrived meanwhile.
+  if (!m_arrPendingFiles.empty() && !m_filesRetry.IsRunning()) m_filesRetry.StartOnce(FILES_RETRY_MS);
 }
 
 void CQuillmonApp::OnTerminateSignal(int) {

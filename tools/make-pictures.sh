@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Draws the resizer's pictures and cursors into res/quillmon/pictures/ as
-# 8-bit RLE8 BMP files (ImageMagick and the fonts of tools/setup-debian.sh).
-# The BMP files are committed; run this again after changing a picture.
+# 8-bit RLE8 BMP files (ImageMagick and the fonts of tools/setup-debian.sh),
+# and the program's icon into res/desktop/icons/ (the scalable SVG, PNG files of the
+# usual theme sizes made from it by rsvg-convert, and the window icon's BMPs).
+# The files are committed; run this again after changing a picture.
 #   bash tools/make-pictures.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -244,4 +246,43 @@ cursor "$out/cursor_hand.bmp" \
   '     #.......#' \
   '      #......#' \
   '      ########'
-ls -l "$out"
+
+# The program's icon: a photograph in a blue rounded square, with an arrow
+# drawing its corner in (the photo made smaller).
+icons=res/desktop/icons
+mkdir -p "$icons"
+cat > "$icons/snapfit.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <defs>
+    <linearGradient id="body" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#3f7fd6"/>
+      <stop offset="1" stop-color="#1f4f9c"/>
+    </linearGradient>
+    <linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#bfe2ff"/>
+      <stop offset="1" stop-color="#eef7ff"/>
+    </linearGradient>
+  </defs>
+  <rect x="8" y="8" width="240" height="240" rx="44" fill="url(#body)"/>
+  <rect x="40" y="52" width="176" height="140" rx="10" fill="#ffffff"/>
+  <rect x="52" y="64" width="152" height="116" rx="4" fill="url(#sky)"/>
+  <circle cx="168" cy="96" r="16" fill="#ffc93c"/>
+  <path d="M52 180 L100 114 L132 152 L152 132 L204 180 Z" fill="#2f9e5a"/>
+  <path d="M232 232 L166 232 L188 210 L158 180 L180 158 L210 188 L232 166 Z"
+        fill="#ffffff" stroke="#1f4f9c" stroke-width="6" stroke-linejoin="round"/>
+</svg>
+SVG
+for size in 16 22 24 32 48 64 128 256; do
+  rsvg-convert -w "$size" -h "$size" "$icons/snapfit.svg" -o "$work/icon.png"
+  # Small and without the metadata (creation times) that would change each run.
+  convert "$work/icon.png" -strip -define png:exclude-chunks=date,time "PNG32:$icons/snapfit-$size.png"
+done
+# The window icon: the same picture at the sizes a window switcher and a task
+# bar use, on the transparent key (the BMP reader keeps no alpha channel; the
+# outline is kept hard so no edge pixel mixes with the key).
+for size in 16 32 48; do
+  convert "$icons/snapfit-$size.png" -channel A -threshold 50% +channel \
+    -background "$KEY" -flatten "$work/wicon.png"
+  bmp "$work/wicon.png" "$out/icon_$size.bmp"
+done
+ls -l "$out" "$icons"

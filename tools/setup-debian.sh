@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what Snapfit needs to build, run and test on Debian 12, as root.
+# Installs what Snapfit needs on Debian 12, as root (or with sudo):
+#   bash tools/setup-debian.sh          building and running (tools/run.sh)
+#   bash tools/setup-debian.sh --test   also testing, fuzzing, benchmarks and
+#                                       redrawing the pictures (tools/test.sh,
+#                                       bench/*.sh, tools/make-pictures.sh)
 # Idempotent: only missing packages are installed, and apt-get runs only when
 # something is missing, so a second run costs a few dpkg queries.
 set -euo pipefail
+
+with_tests=0
+for arg in "$@"; do
+  case $arg in
+    --test) with_tests=1 ;;
+    *) echo "setup-debian: unknown argument $arg" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   # build
@@ -13,13 +25,17 @@ packages=(
   # photos from outside: colour profiles, photo information, HEIC, PNG, WebP, TIFF
   liblcms2-dev libexiv2-dev libheif-dev libpng-dev libwebp-dev libtiff-dev
   # the viewer reads the browser engine's loading state (GObject) and decides
-  # its responses and downloads (WebKitGTK); its window tests look at windows
-  # through Xlib
-  libglib2.0-dev libwebkit2gtk-4.0-dev libx11-dev
+  # its responses and downloads (WebKitGTK)
+  libglib2.0-dev libwebkit2gtk-4.0-dev
   # opening the home and product pages in the user's browser
   xdg-utils
-  # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
+  # fonts: "Arial" text and Japanese text
+  fonts-liberation fonts-noto-cjk
+)
+
+test_packages=(
+  # tests and benchmarks; the viewer's window tests look at windows through Xlib
+  googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev
   # journeys run under a real window manager as well as bare Xvfb, on real
   # photographs (13 JPEGs of 2.5 to 20 megapixels in /usr/share/backgrounds)
   openbox lomiri-wallpapers-16.04
@@ -30,9 +46,13 @@ packages=(
   libimage-exiftool-perl libheif-examples webp liblcms2-utils icc-profiles-free libgs-common
   # clang for the fuzzers (libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
-  # fonts and locales
-  fonts-liberation fonts-noto-cjk locales
+  # the install test validates the menu entry; the picture script draws the
+  # icon from its SVG
+  desktop-file-utils librsvg2-bin
+  # tests run in a Japanese and an English locale
+  locales
 )
+if [ "$with_tests" = 1 ]; then packages+=("${test_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -49,6 +69,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+[ "$with_tests" = 1 ] || exit 0
 
 # Tests run in a Japanese and an English locale; both must exist.
 need_locales=()

@@ -4,7 +4,7 @@
 #   SNAPFIT_SANITIZE=1 tools/test.sh   builds and tests with ASan + UBSan
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup-debian.sh
+bash tools/setup-debian.sh --test
 dir=build/test
 opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNAPFIT_WERROR=ON)
 if [ "${SNAPFIT_SANITIZE:-0}" = 1 ]; then

@@ -20,7 +20,12 @@ namespace platform {
 
 namespace {
 
+// A request is "raise" (come forward), or "open" followed by each file's
+// path ending with a NUL byte. Requests with files are answered with kAnswer
+// once read, so the second copy stays until they have arrived.
 constexpr char kRaiseRequest[] = "raise";
+constexpr char kOpenRequest[] = "open";
+constexpr char kAnswer = 'k';
 
 // The name as file-name-safe text: letters and digits stay, every other
 // byte becomes its two hex digits (the product title is Japanese text).
@@ -53,20 +58,89 @@ bool FillAddress(const std::string& path, sockaddr_un& addr) {
   return true;
 }
 
-void AskFirstToRaise(const std::string& path) {
+bool SendAll(int fd, const char* p, size_t cb) {
+  while (cb > 0) {
+    ssize_t n = send(fd, p, cb, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    cb -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Connects to the first copy's socket. The first copy binds it right after
+// taking the lock, so a start in that moment waits for it briefly.
+int ConnectToFirst(const std::string& path) {
   sockaddr_un addr;
-  if (!FillAddress(path, addr)) return;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!FillAddress(path, addr)) return -1;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      // Only a listener of our own user is told anything; in a shared
+      // temporary folder another user could have put a socket there.
+      if (PeerIsSameUser(fd)) return fd;
+      close(fd);
+      return -1;
+    }
+    const int err = errno;
+    close(fd);
+    if (err != ENOENT && err != ECONNREFUSED && err != EINTR) return -1;
+    usleep(50 * 1000);
+  }
+  return -1;
+}
+
+void AskFirstToRaise(const std::string& path) {
+  int fd = ConnectToFirst(path);
   if (fd < 0) return;
-  // Only a listener of our own user is told anything; in a shared temporary
-  // folder another user could have put a socket there.
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && PeerIsSameUser(fd)) {
+  SendAll(fd, kRaiseRequest, sizeof kRaiseRequest - 1);
+  close(fd);
+}
+
+// Hands the files to the first copy; true once the whole request is sent.
+bool HandFilesToFirst(const std::string& path, const std::vector<std::string>& arrFiles) {
+  std::string request(kOpenRequest, sizeof kOpenRequest - 1);
+  for (const std::string& file : arrFiles) {
+    // A path with a NUL byte cannot exist; it would split the list.
+    if (file.empty() || file.find('\0') != std::string::npos) continue;
+    request += file;
+    request += '\0';
+  }
+  if (request.size() > SingleInstance::MAX_REQUEST_BYTES) return false;
+  int fd = ConnectToFirst(path);
+  if (fd < 0) return false;
+  const bool ok = SendAll(fd, request.data(), request.size()) && shutdown(fd, SHUT_WR) == 0;
+  if (ok) {
+    // The first copy reads the request from its main loop. Its answer is
+    // awaited for a while; a first copy busy with a long run (a batch of
+    // thousands of files) reads the request once the run has ended, since
+    // the whole request already waits in its socket.
+    timeval tv{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char answer = 0;
     ssize_t n;
     do {
-      n = send(fd, kRaiseRequest, sizeof kRaiseRequest - 1, MSG_NOSIGNAL);
+      n = recv(fd, &answer, 1, 0);
     } while (n < 0 && errno == EINTR);
   }
   close(fd);
+  return ok;
+}
+
+// Splits the body of an "open" request into its paths; only absolute paths
+// are taken.
+std::vector<std::string> ParseFiles(const std::string& body) {
+  std::vector<std::string> files;
+  size_t start = 0;
+  while (start < body.size()) {
+    size_t end = body.find('\0', start);
+    if (end == std::string::npos) break;  // a cut-off last path is dropped
+    if (end > start && body[start] == '/') files.push_back(body.substr(start, end - start));
+    start = end + 1;
+  }
+  return files;
 }
 
 gboolean OnListenReady(gint /*fd*/, GIOCondition /*condition*/, gpointer data) {
@@ -82,6 +156,19 @@ SingleInstance::~SingleInstance() { Release(); }
 
 SingleInstance::Result SingleInstance::Acquire(const std::string& strName,
                                                std::function<void()> onRaise) {
+  RequestHandler onRequest;
+  if (onRaise) onRequest = [onRaise = std::move(onRaise)](std::vector<std::string>) { onRaise(); };
+  return AcquireWith(strName, std::move(onRequest), nullptr);
+}
+
+SingleInstance::Result SingleInstance::Acquire(const std::string& strName, RequestHandler onRequest,
+                                               const std::vector<std::string>& arrFiles) {
+  return AcquireWith(strName, std::move(onRequest), &arrFiles);
+}
+
+SingleInstance::Result SingleInstance::AcquireWith(const std::string& strName,
+                                                   RequestHandler onRequest,
+                                                   const std::vector<std::string>* pFiles) {
   Release();
   const std::string folder = LockFolder();
   if (folder.empty()) return FAILED;
@@ -100,14 +187,19 @@ SingleInstance::Result SingleInstance::Acquire(const std::string& strName,
     rc = flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
+    const int err = errno;
     close(fd);
-    if (errno != EWOULDBLOCK) return FAILED;
-    AskFirstToRaise(m_strSocketPath);
+    if (err != EWOULDBLOCK) return FAILED;
+    const std::string path = m_strSocketPath;
     m_strSocketPath.clear();
-    return SECOND;
+    if (pFiles == nullptr || pFiles->empty()) {
+      AskFirstToRaise(path);
+      return SECOND;
+    }
+    return HandFilesToFirst(path, *pFiles) ? SECOND : FAILED;
   }
   m_fdLock = fd;
-  m_onRaise = std::move(onRaise);
+  m_onRequest = std::move(onRequest);
 
   // The lock is ours, so a socket left by a copy that died is stale.
   unlink(m_strSocketPath.c_str());
@@ -128,18 +220,38 @@ SingleInstance::Result SingleInstance::Acquire(const std::string& strName,
 void SingleInstance::ServeConnection() {
   int fdPeer = accept4(m_fdListen, nullptr, nullptr, SOCK_CLOEXEC);
   if (fdPeer < 0) return;
-  bool bRaise = false;
-  if (PeerIsSameUser(fdPeer)) {
-    // The request is a few bytes sent at once; wait briefly for them.
-    timeval tv{1, 0};
-    setsockopt(fdPeer, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    char buf[16];
+  if (!PeerIsSameUser(fdPeer)) {
+    close(fdPeer);
+    return;
+  }
+  // The request is sent at once and ends with the sender's shutdown; a peer
+  // that stalls is given up on after a second.
+  timeval tv{1, 0};
+  setsockopt(fdPeer, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  std::string request;
+  char buf[65536];
+  bool bComplete = false;
+  while (request.size() <= MAX_REQUEST_BYTES) {
     ssize_t n = recv(fdPeer, buf, sizeof buf, 0);
-    bRaise = n == static_cast<ssize_t>(sizeof kRaiseRequest - 1) &&
-             std::memcmp(buf, kRaiseRequest, sizeof kRaiseRequest - 1) == 0;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    if (n == 0) {
+      bComplete = true;
+      break;
+    }
+    request.append(buf, static_cast<size_t>(n));
+  }
+  bool bRequest = false;
+  std::vector<std::string> files;
+  if (bComplete && request == kRaiseRequest) {
+    bRequest = true;
+  } else if (bComplete && request.compare(0, sizeof kOpenRequest - 1, kOpenRequest) == 0) {
+    bRequest = true;
+    files = ParseFiles(request.substr(sizeof kOpenRequest - 1));
+    SendAll(fdPeer, &kAnswer, 1);
   }
   close(fdPeer);
-  if (bRaise && m_onRaise) m_onRaise();
+  if (bRequest && m_onRequest) m_onRequest(std::move(files));
 }
 
 void SingleInstance::Release() {
@@ -159,7 +271,7 @@ void SingleInstance::Release() {
     m_fdLock = -1;
   }
   m_strSocketPath.clear();
-  m_onRaise = nullptr;
+  m_onRequest = nullptr;
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 // One running copy per user and name, in place of a named mutex plus the
 // search for the running copy's window: an advisory lock on a file in the
 // user's private lock folder (platform::LockFolder), and a Unix socket beside
-// it through which a second start asks the first to bring its window forward.
+// it through which a second start asks the first to bring its window forward
+// and hands it the files it was started with.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +18,12 @@ class SingleInstance {
     FIRST,    // this is the only copy; raise requests reach the callback
     SECOND,   // another copy runs; it has been asked to come forward
   };
+  // The files of one request (absolute paths, file-system bytes); empty for
+  // a start without files.
+  using RequestHandler = std::function<void(std::vector<std::string> arrFiles)>;
+
+  // The most a request may carry: paths of a few thousand files.
+  static constexpr size_t MAX_REQUEST_BYTES = 16u << 20;
 
   SingleInstance() = default;
   ~SingleInstance();
@@ -26,6 +34,12 @@ class SingleInstance {
   // listens on the socket; onRaise then runs on the GLib main loop for every
   // request from a process of the same user.
   Result Acquire(const std::string& strName, std::function<void()> onRaise);
+  // The same, and as SECOND hands arrFiles (absolute paths) to the first
+  // copy with the request (without files it only asks it to come forward).
+  // As FIRST, onRequest receives each request's files. A SECOND whose files
+  // could not be handed over gives FAILED.
+  Result Acquire(const std::string& strName, RequestHandler onRequest,
+                 const std::vector<std::string>& arrFiles);
 
   // Stops listening, removes the socket and releases the lock. Idempotent.
   void Release();
@@ -38,11 +52,15 @@ class SingleInstance {
   void ServeConnection();
 
  private:
+  // pFiles null or empty: a bare raise request.
+  Result AcquireWith(const std::string& strName, RequestHandler onRequest,
+                     const std::vector<std::string>* pFiles);
+
   int m_fdLock = -1;
   int m_fdListen = -1;
   unsigned m_nSourceId = 0;
   std::string m_strSocketPath;
-  std::function<void()> m_onRaise;
+  RequestHandler m_onRequest;
 };
 
 }  // namespace platform

@@ -19,6 +19,9 @@ enum {
   IDR_SETTINGS_BTN_EN = 224,
   IDC_POINTING_HAND = 5300,    // 32 by 32 on TRANSPARENT_KEY, hot spot (6, 0)
   IDC_OPEN_HAND = 5301,        // 32 by 32 on TRANSPARENT_KEY, hot spot (10, 8)
+  IDI_WINDOW_16 = 5316,        // the program's icon for the window, on TRANSPARENT_KEY
+  IDI_WINDOW_32 = 5332,
+  IDI_WINDOW_48 = 5348,
 };
 
 // The bytes of picture nId, or nullptr when there is none.

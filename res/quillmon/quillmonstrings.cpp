@@ -8,7 +8,7 @@ namespace {
 
 // Sorted by number.
 const platform::StringEntry kStrings[] = {
-    {128, "すいすいフォト"},
+    {128, "スナップフィット"},
     {129, "画像をドラッグアンドドロップで追加してから、この操作を行ってください。"},
     {130, "縦および横のサイズは、16から4096の間で指定してください。"},
     {131, "It is necessary to make width and height between from 16pixel to 4096pixel."},
@@ -68,7 +68,7 @@ const platform::StringEntry kStrings[] = {
     {187, "It is necessary to make file size between from 1KB to 8192KB."},
     {190, "%d 個のファイルを保存できませんでした。"},
     {191, "%d file(s) could not be saved."},
-    {57344, "すいすいフォト"},
+    {57344, "スナップフィット"},
     {57346, "Brindlecove Snapfit"},
 };
 

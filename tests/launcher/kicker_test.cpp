@@ -168,7 +168,7 @@ TEST_F(KickerTest, NoLeavesTheResizerAsItIs) {
   config.nLangId = 1041;
   EXPECT_EQ(RunKicker(config, ui), 0);
   EXPECT_EQ(ui.m_strText,
-            "新しいバージョンの「すいすいフォト」がネットワーク上に存在します。\n"
+            "新しいバージョンの「スナップフィット」がネットワーク上に存在します。\n"
             "ダウンロードしてインストールしますか？");
   EXPECT_EQ(InstalledLS(), VersionMS(1, 0));
   EXPECT_EQ(ReadLines(m_log), Lines{"started 1.0.1.0 args=0"});
@@ -265,7 +265,8 @@ TEST_F(KickerTest, MissingResizerEndsQuietly) {
 }
 
 // The real kicker program (test key), offline: the first one holds the lock
-// while its resizer runs; a second start ends at once and starts nothing.
+// while its resizer runs; a second start without files ends at once and
+// starts nothing.
 TEST_F(KickerTest, SecondLauncherEndsAtOnce) {
   setenv("SNAPFIT_ONLINE", "0", 1);
   ASSERT_TRUE(CopyProgram(std::string(TESTKEY_BIN) + "kicker", m_prog / "kicker"));
@@ -278,13 +279,21 @@ TEST_F(KickerTest, SecondLauncherEndsAtOnce) {
   EXPECT_TRUE(WaitForProcess(second, 30, &status));
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(platform::HasProcessEnded(first)) << "the first waits for its resizer";
-  unlink((m_prog / "hold").c_str());
-  EXPECT_TRUE(WaitForProcess(first, 30, &status));
   EXPECT_EQ(ReadLines(m_log), Lines{"started 1.0.1.0 args=0"});
-  // Once the first has ended, a new start runs the resizer again.
-  ASSERT_TRUE(platform::SpawnProcess({m_prog / "kicker"}, second));
+  // A second start with files ("Open With") hands them to the resizer, which
+  // passes them on to the running one.
+  ASSERT_TRUE(platform::SpawnProcess({m_prog / "kicker", "a.jpg", "/photos"}, second));
+  EXPECT_TRUE(WaitForFileLine(m_log, 30, 2));
+  unlink((m_prog / "hold").c_str());
   EXPECT_TRUE(WaitForProcess(second, 30, &status));
-  EXPECT_EQ(ReadLines(m_log).size(), 2u);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(WaitForProcess(first, 30, &status));
+  EXPECT_EQ(ReadLines(m_log), (Lines{"started 1.0.1.0 args=0", "started 1.0.1.0 args=2 [a.jpg] [/photos]"}));
+  // Once the first has ended, a new start runs the resizer again, with the
+  // files it was given.
+  ASSERT_TRUE(platform::SpawnProcess({m_prog / "kicker", "b.jpg"}, second));
+  EXPECT_TRUE(WaitForProcess(second, 30, &status));
+  EXPECT_EQ(ReadLines(m_log).back(), "started 1.0.1.0 args=1 [b.jpg]");
 }
 
 }  // namespace

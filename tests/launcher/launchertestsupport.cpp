@@ -152,10 +152,10 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-bool WaitForFileLine(const std::string& path, double seconds) {
+bool WaitForFileLine(const std::string& path, double seconds, size_t nLines) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
-    if (!ReadLines(path).empty()) return true;
+    if (ReadLines(path).size() >= nLines) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

@@ -77,8 +77,8 @@ std::vector<std::string> ListFolder(const std::string& folder);
 // (its exit code in *pStatus).
 bool WaitForProcess(pid_t pid, double seconds, int* pStatus = nullptr);
 
-// Polls until the file exists and has a line, or the seconds pass.
-bool WaitForFileLine(const std::string& path, double seconds);
+// Polls until the file exists and has nLines lines, or the seconds pass.
+bool WaitForFileLine(const std::string& path, double seconds, size_t nLines = 1);
 
 // Lines of a text file.
 std::vector<std::string> ReadLines(const std::string& path);

@@ -79,7 +79,7 @@ TEST(SpawnProcess, RunsByAbsolutePathOnlyAndReportsTheEnd) {
   int status = -1;
   ASSERT_TRUE(WaitForProcess(pid, 30, &status));
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadLines(dir / "started.log"), std::vector<std::string>{"started 1.0.1.0 args=2"});
+  EXPECT_EQ(ReadLines(dir / "started.log"), std::vector<std::string>{"started 1.0.1.0 args=2 [a b] [c]"});
   EXPECT_FALSE(platform::SpawnProcess({"prog"}, pid));
   EXPECT_FALSE(platform::SpawnProcess({}, pid));
   EXPECT_FALSE(platform::SpawnProcess({dir / "missing"}, pid));

@@ -8,8 +8,10 @@
 #include <wx/frame.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "guitest.h"
 #include "img.h"
@@ -32,9 +34,29 @@ class QuillmonRun {
     }
   }
 
-  pid_t Start(const char* pszLocale = "en_US.UTF-8") {
-    return SpawnProgram({m_strProgram},
-                        {std::string("LC_ALL=") + pszLocale, "XDG_RUNTIME_DIR=" + m_dir.path()});
+  pid_t Start(const char* pszLocale = "en_US.UTF-8", const std::vector<std::string>& arrArgs = {}) {
+    std::vector<std::string> args{m_strProgram};
+    args.insert(args.end(), arrArgs.begin(), arrArgs.end());
+    return SpawnProgram(args, {std::string("LC_ALL=") + pszLocale, "XDG_RUNTIME_DIR=" + m_dir.path(),
+                               "SNAPFIT_TRACE=" + Trace()});
+  }
+
+  std::string Trace() const { return m_dir / "trace.log"; }
+
+  // Whether the trace holds the line, once it does or 20 seconds have passed.
+  bool WaitForTrace(const std::string& strLine) const {
+    return RunEventsUntil(
+        [&] { return ("\n" + ReadWholeFile(Trace())).find("\n" + strLine + "\n") != std::string::npos; },
+        20000);
+  }
+
+  // The paths IMG.DAT lists (records of 512 bytes, each a path padded with NULs).
+  std::vector<std::string> ImageList() const {
+    const std::string bytes = ReadWholeFile(m_dir / "IMG.DAT");
+    std::vector<std::string> paths;
+    for (size_t at = 0; at + 512 <= bytes.size(); at += 512)
+      paths.push_back(bytes.substr(at, bytes.find('\0', at) - at));
+    return paths;
   }
 
   // Number of shown windows titled exactly strTitle, once it is at least nAtLeast
@@ -179,9 +201,107 @@ TEST(QuillmonApp, ReadOnlyProfileIsLeftAsItIs) {
   EXPECT_EQ(run.Profile(), original);
 }
 
+// The task bar and the window switcher show the program's icon, not a
+// generic one, and can match the window to the menu entry by its class.
+TEST(QuillmonApp, WindowCarriesTheProgramIconAndClass) {
+  QuillmonRun run;
+  run.m_pidFirst = run.Start();
+  ASSERT_EQ(QuillmonRun::CountWindows("Brindlecove Snapfit"), 1);
+  std::string window = RunXdotool({"search", "--onlyvisible", "--name", "^Brindlecove Snapfit$"});
+  window = window.substr(0, window.find('\n'));
+  std::string props;
+  if (FILE* p = popen(("xprop -id " + window + " WM_CLASS _NET_WM_ICON").c_str(), "r")) {
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p) != nullptr) props += buf;
+    pclose(p);
+  }
+  EXPECT_NE(props.find("WM_CLASS(STRING) = \"quillmon.bin\""), std::string::npos) << props.substr(0, 200);
+  for (const char* size : {"Icon (16 x 16)", "Icon (32 x 32)", "Icon (48 x 48)"})
+    EXPECT_NE(props.find(size), std::string::npos) << size;
+  EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
+}
+
 TEST(QuillmonApp, JapaneseSystemTitlesTheWindowInJapanese) {
   QuillmonRun run;
   run.m_pidFirst = run.Start("ja_JP.UTF-8");
-  EXPECT_EQ(QuillmonRun::CountWindows("すいすいフォト"), 1);
+  EXPECT_EQ(QuillmonRun::CountWindows("スナップフィット"), 1);
   EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
+}
+
+// Real photographs for the command-line tests: a folder with one photo and
+// a file that is no photo, and a photo beside it.
+struct PhotoFolder {
+  PhotoFolder() {
+    m_dir.MakeFolder("album");
+    std::filesystem::copy_file("/usr/share/backgrounds/Wine_by_Jakkub_Mede.jpg", m_dir / "wine.jpg");
+    std::filesystem::copy_file("/usr/share/backgrounds/friends_by_Aitzol_Berasategi.jpg",
+                               m_dir / "album/friends.jpg");
+    m_dir.WriteFile("album/notes.txt", "not a photo");
+  }
+  TempDir m_dir;
+};
+
+// "quillmon.bin photo.jpg folder/": the files join the list as a drop adds
+// them (the folder gathered, the other file passed over), after the start-up
+// work has read the list; a relative name is taken from the working folder.
+TEST(QuillmonApp, FilesOnTheCommandLineJoinTheList) {
+  PhotoFolder photos;
+  QuillmonRun run;
+  const std::string relative =
+      std::filesystem::relative(photos.m_dir / "wine.jpg", std::filesystem::current_path()).string();
+  ASSERT_NE(relative[0], '/');
+  run.m_pidFirst = run.Start("en_US.UTF-8", {relative, photos.m_dir / "album/"});
+  ASSERT_TRUE(run.WaitForTrace("drop-end 2")) << ReadWholeFile(run.Trace());
+  EXPECT_LT(ReadWholeFile(run.Trace()).find("started 0"), ReadWholeFile(run.Trace()).find("drop-end 2"));
+  EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
+  EXPECT_EQ(run.ImageList(), (std::vector<std::string>{photos.m_dir / "wine.jpg", photos.m_dir / "album/friends.jpg"}));
+}
+
+// A second start with files hands them to the running window, which adds
+// them; the second start ends with status 0. Without files it only brings
+// the first forward (QuillmonApp.SecondStartEndsAndLeavesTheProfileToTheFirst).
+TEST(QuillmonApp, SecondStartWithFilesAddsThemToTheFirstWindow) {
+  PhotoFolder photos;
+  QuillmonRun run;
+  run.m_pidFirst = run.Start();
+  ASSERT_TRUE(run.WaitForTrace("started 0"));
+  run.m_pidSecond = run.Start("en_US.UTF-8", {photos.m_dir / "wine.jpg"});
+  EXPECT_EQ(WaitProcess(run.m_pidSecond), 0);
+  ASSERT_TRUE(run.WaitForTrace("drop-end 1")) << ReadWholeFile(run.Trace());
+  // Another request while the first is running adds to the same list.
+  run.m_pidSecond = run.Start("en_US.UTF-8", {photos.m_dir / "album"});
+  EXPECT_EQ(WaitProcess(run.m_pidSecond), 0);
+  ASSERT_TRUE(run.WaitForTrace("drop-end 2")) << ReadWholeFile(run.Trace());
+  EXPECT_EQ(QuillmonRun::CountWindows("Brindlecove Snapfit"), 1);
+  EXPECT_EQ(QuillmonRun::Stop(run.m_pidFirst), 0);
+  EXPECT_EQ(run.ImageList(), (std::vector<std::string>{photos.m_dir / "wine.jpg", photos.m_dir / "album/friends.jpg"}));
+}
+
+// "Open With" from a file manager, as the menu entry runs it: the launcher
+// with a file starts the resizer with it; a second "Open With" while the
+// launcher still waits for its resizer hands the file on to that window.
+TEST(QuillmonApp, OpenWithThroughTheLauncherAddsToTheRunningWindow) {
+  PhotoFolder photos;
+  QuillmonRun run;
+  std::filesystem::copy_file(KICKER_BIN, run.m_dir / "kicker");
+  const std::vector<std::string> env = {"LC_ALL=en_US.UTF-8", "XDG_RUNTIME_DIR=" + run.m_dir.path(),
+                                        "SNAPFIT_TRACE=" + run.Trace(), "SNAPFIT_ONLINE=0"};
+  pid_t kicker = SpawnProgram({run.m_dir / "kicker", photos.m_dir / "wine.jpg"}, env);
+  ASSERT_GT(kicker, 0);
+  ASSERT_TRUE(run.WaitForTrace("drop-end 1")) << ReadWholeFile(run.Trace());
+  pid_t second = SpawnProgram({run.m_dir / "kicker", photos.m_dir / "album/friends.jpg"}, env);
+  EXPECT_EQ(WaitProcess(second), 0);
+  EXPECT_TRUE(run.WaitForTrace("drop-end 2")) << ReadWholeFile(run.Trace());
+  EXPECT_EQ(QuillmonRun::CountWindows("Brindlecove Snapfit"), 1);
+  // The launcher ends with the resizer it waits for.
+  std::string pids;
+  if (FILE* p = popen(("pgrep -n -f '^" + run.m_strProgram + "'").c_str(), "r")) {
+    char buf[64];
+    while (fgets(buf, sizeof buf, p) != nullptr) pids += buf;
+    pclose(p);
+  }
+  ASSERT_FALSE(pids.empty());
+  kill(static_cast<pid_t>(std::atoi(pids.c_str())), SIGTERM);
+  EXPECT_EQ(WaitProcess(kicker), 0);
+  EXPECT_EQ(run.ImageList(), (std::vector<std::string>{photos.m_dir / "wine.jpg", photos.m_dir / "album/friends.jpg"}));
 }
