@@ -393,49 +393,41 @@ bool CImg::Resample(CSize size, int nInterpolation) {
 }
 
 bool CImg::Rotate90(int nDirection) {
-  if (IsNull()) return false;
-  const int w = m_nWidth, h = m_nHeight;
-  CImg out;
-  if (!out.Create(h, w)) return false;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* s = GetRow(y);
-    if (nDirection == 0) {
-      // Clockwise: source (x, y) goes to column h-1-y, row x.
-      uint8_t* d = out.GetBits() + 3 * (h - 1 - y);
-      for (int x = 0; x < w; ++x, s += 3, d += out.GetPitch()) std::memcpy(d, s, 3);
-    } else {
-      // Counter-clockwise: source (x, y) goes to column y, row w-1-x.
-      uint8_t* d = out.GetRow(w - 1) + 3 * y;
-      for (int x = 0; x < w; ++x, s += 3, d -= out.GetPitch()) std::memcpy(d, s, 3);
-    }
-  }
-  out.MoveTo(*this);
-  return true;
+  // Clockwise is EXIF orientation 6's turn, counter-clockwise 8's; the
+  // result is bottom-up, as the buffers of the turns always were.
+  return Reorient(nDirection == 0 ? 6 : 8, false);
 }
 
-bool CImg::ApplyOrientation(int nOrientation) {
+bool CImg::ApplyOrientation(int nOrientation) { return Reorient(nOrientation, true); }
+
+bool CImg::Reorient(int nOrientation, bool bTopDown) {
   if (IsNull()) return false;
   if (nOrientation < 2 || nOrientation > 8) return true;
   const int w = m_nWidth, h = m_nHeight;
   CImg out;
-  if (!out.Create(SwapsSides(nOrientation) ? h : w, SwapsSides(nOrientation) ? w : h, true))
+  if (!out.Create(SwapsSides(nOrientation) ? h : w, SwapsSides(nOrientation) ? w : h, bTopDown))
     return false;
-  // Where source pixel (x, y) goes: its column and row in the upright picture.
+  // Source pixel (x, y) goes to column ax*x + bx*y + cx, row ay*x + by*y + cy
+  // of the upright picture; the loops then only step pointers.
+  struct Map {
+    int ax, bx, cx, ay, by, cy;
+  };
+  Map m{};
+  switch (nOrientation) {
+    case 2: m = {-1, 0, w - 1, 0, 1, 0}; break;          // mirrored
+    case 3: m = {-1, 0, w - 1, 0, -1, h - 1}; break;     // upside down
+    case 4: m = {1, 0, 0, 0, -1, h - 1}; break;          // mirrored upside down
+    case 5: m = {0, 1, 0, 1, 0, 0}; break;               // transposed
+    case 6: m = {0, -1, h - 1, 1, 0, 0}; break;          // needs a clockwise turn
+    case 7: m = {0, -1, h - 1, -1, 0, w - 1}; break;     // transversed
+    default: m = {0, 1, 0, -1, 0, w - 1}; break;         // 8: needs a counter-clockwise turn
+  }
+  const ptrdiff_t pitch = out.GetPitch();
+  const ptrdiff_t stepX = 3 * m.ax + pitch * m.ay;
   for (int y = 0; y < h; ++y) {
     const uint8_t* s = GetRow(y);
-    for (int x = 0; x < w; ++x, s += 3) {
-      int dx, dy;
-      switch (nOrientation) {
-        case 2: dx = w - 1 - x; dy = y; break;              // mirrored
-        case 3: dx = w - 1 - x; dy = h - 1 - y; break;      // upside down
-        case 4: dx = x; dy = h - 1 - y; break;              // mirrored upside down
-        case 5: dx = y; dy = x; break;                      // transposed
-        case 6: dx = h - 1 - y; dy = x; break;              // needs a clockwise turn
-        case 7: dx = h - 1 - y; dy = w - 1 - x; break;      // transversed
-        default: dx = y; dy = w - 1 - x; break;             // 8: needs a counter-clockwise turn
-      }
-      std::memcpy(out.GetRow(dy) + 3 * dx, s, 3);
-    }
+    uint8_t* d = out.GetRow(m.by * y + m.cy) + 3 * (m.bx * y + m.cx);
+    for (int x = 0; x < w; ++x, s += 3, d += stepX) std::memcpy(d, s, 3);
   }
   out.MoveTo(*this);
   return true;

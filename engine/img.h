@@ -149,6 +149,10 @@ class CImg {
   int GetLastErrorKind() const { return m_nErrorKind; }
 
  private:
+  // Turns and mirrors by an EXIF orientation into a new buffer, top-down or
+  // bottom-up (ApplyOrientation and Rotate90 both go through here).
+  bool Reorient(int nOrientation, bool bTopDown);
+
   std::unique_ptr<uint8_t[]> m_pData;
   uint8_t* m_pTop = nullptr;
   int m_nWidth = 0;

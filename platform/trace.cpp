@@ -8,10 +8,21 @@
 
 namespace platform {
 
-bool TraceEnabled() {
-  const char* psz = std::getenv("SNAPFIT_TRACE");
-  return psz != nullptr && *psz != '\0';
+namespace {
+
+// The trace file, read once: the environment does not change while the
+// program runs, and paints ask on every call.
+const std::string& TracePath() {
+  static const std::string s_path = [] {
+    const char* psz = std::getenv("SNAPFIT_TRACE");
+    return std::string(psz != nullptr ? psz : "");
+  }();
+  return s_path;
 }
+
+}  // namespace
+
+bool TraceEnabled() { return !TracePath().empty(); }
 
 void Trace(const std::string& strLine) {
   if (!TraceEnabled()) return;
@@ -27,7 +38,7 @@ void Trace(const std::string& strLine) {
   line += '\n';
   // Opened for each line and written with one call, so a line is whole even
   // when the reader looks while the program runs.
-  int fd = open(std::getenv("SNAPFIT_TRACE"), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = open(TracePath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
   ssize_t n = write(fd, line.data(), line.size());
   (void)n;

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Whether SNAPFIT_TRACE names a file to write to.
+// Whether SNAPFIT_TRACE names a file to write to (read once). Callers that
+// would build a line on a paint ask first, so an untraced run pays nothing.
 bool TraceEnabled();
 
 // Appends strLine (line feeds turned into " | ") and a line feed, whole.

@@ -92,10 +92,12 @@ void CChildView::DrawStatusText(wxDC* pDC) {
   pDC->DrawText(count, ptCount);
   // Traced only when the line reaches the screen: a paint composes the whole
   // view but shows only the part to be repainted.
-  const wxPoint origin = pDC->GetDeviceOrigin();
-  const wxRect shown(-origin.x, -origin.y, pDC->GetSize().x, pDC->GetSize().y);
-  if (shown.Contains(wxRect(ptCount, pDC->GetTextExtent(count)))) {
-    platform::TraceState("count", count.utf8_string());
+  if (platform::TraceEnabled()) {
+    const wxPoint origin = pDC->GetDeviceOrigin();
+    const wxRect shown(-origin.x, -origin.y, pDC->GetSize().x, pDC->GetSize().y);
+    if (shown.Contains(wxRect(ptCount, pDC->GetTextExtent(count)))) {
+      platform::TraceState("count", count.utf8_string());
+    }
   }
   pDC->DrawText(wxString::FromUTF8(bJa ? "縮小の設定" : "Settings"), Round(0.5125 * W), 19);
   pDC->SetFont(wxNullFont);
@@ -128,7 +130,7 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
     for (const wxString& line : lines) tw = std::max(tw, measure(line));
     const int th = nLineH * static_cast<int>(lines.size());
     DrawTextLines(*pMem, lines, (rc.width - tw) / 2, (rc.height - th) / 2, nLineH);
-    platform::TraceState("settings-text", text.utf8_string());
+    if (platform::TraceEnabled()) platform::TraceState("settings-text", text.utf8_string());
     pMem->SetFont(wxNullFont);
   }
   dc.Blit(rc.x, rc.y, rc.width, rc.height, pMem.get(), 0, 0);

@@ -134,27 +134,22 @@ int CQuillmonApp::OnExit() {
   return wxApp::OnExit();
 }
 
-void CQuillmonApp::OnRaiseRequest() {
+void CQuillmonApp::OnRaiseRequest(bool bRestore) {
   auto* pFrame = dynamic_cast<CMainFrame*>(GetTopWindow());
-  // Brought forward, but a minimised window stays minimised.
-  if (pFrame != nullptr && !pFrame->IsIconized()) {
-    pFrame->Raise();
-    pFrame->RaiseOwnedWindows();
+  if (pFrame == nullptr) return;
+  // Brought forward; a minimised window stays minimised unless files come
+  // with the request (their intake is then shown).
+  if (pFrame->IsIconized()) {
+    if (!bRestore) return;
+    pFrame->Restore();
   }
+  pFrame->Raise();
+  pFrame->RaiseOwnedWindows();
 }
 
 void CQuillmonApp::OnInstanceRequest(std::vector<std::string> arrFiles) {
-  if (arrFiles.empty()) {
-    OnRaiseRequest();
-    return;
-  }
-  // Files opened with the program are shown being added, so a minimised
-  // window comes back.
-  if (auto* pFrame = dynamic_cast<CMainFrame*>(GetTopWindow())) {
-    if (pFrame->IsIconized()) pFrame->Restore();
-    pFrame->Raise();
-    pFrame->RaiseOwnedWindows();
-  }
+  OnRaiseRequest(!arrFiles.empty());
+  if (arrFiles.empty()) return;
   m_arrPendingFiles.insert(m_arrPendingFiles.end(), std::make_move_iterator(arrFiles.begin()),
                            std::make_move_iterator(arrFiles.end()));
   if (!m_filesRetry.IsRunning()) m_filesRetry.StartOnce(FILES_RETRY_MS);

@@ -32,7 +32,8 @@ class CQuillmonApp : public wxApp {
   static int ExitStatus(int nStatus);
 
  private:
-  void OnRaiseRequest();
+  // Brings the frame forward; with bRestore a minimised frame comes back too.
+  void OnRaiseRequest(bool bRestore);
   // A second start's request: brings the window forward and, with files,
   // queues them for the view's drop intake.
   void OnInstanceRequest(std::vector<std::string> arrFiles);
