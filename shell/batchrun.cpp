@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -99,15 +100,22 @@ std::string MakeOutputPath(const std::string& strFolder, const std::string& strS
   return strFolder + "/" + GetPathWithoutExtension(name) + ".jpg";
 }
 
-int CopyToNewFile(const std::string& strFrom, std::string& strOutput) {
+int CopyToNewFile(const std::string& strFrom, std::string& strOutput, CUniquePathCache* pCache) {
   std::vector<uint8_t> data;
   if (int err = ReadFile(strFrom, data)) return err;
-  MakeUniquePath(strOutput);
+  CUniquePathCache cacheOwn;
+  CUniquePathCache& cache = pCache ? *pCache : cacheOwn;
+  const std::string base = strOutput;
+  MakeUniquePath(strOutput, cache);
   for (;;) {
     const int err = WriteNewFile(strOutput, data.data(), data.size());
     if (err != EEXIST) return err;
-    // Someone took the name between the test and the creation: number on.
-    MakeUniquePath(strOutput);
+    // Someone took the name between the test and the creation: number on
+    // past it. Each failed creation moves on, even where the name test
+    // would still call the name free.
+    if (strOutput != base) ++cache.Next(base);
+    uint64_t& n = cache.Next(base);
+    while (GetPathType(strOutput = MakeNumberedPath(base, n)) != PATH_NONE) ++n;
   }
 }
 
@@ -137,55 +145,67 @@ BatchFileResult ResizeToTemp(const CResize& settings, const std::string& strSour
 
 // The copy half: the temporary file goes to the output folder and is deleted
 // whether or not the copy worked.
-void CopyIntoFolder(BatchFileResult& result, const std::string& strFolder) {
+void CopyIntoFolder(BatchFileResult& result, const std::string& strFolder,
+                    CUniquePathCache* pCache) {
   if (result.strOutput.empty()) return;
   const std::string temp = result.strOutput;
   result.strOutput = MakeOutputPath(strFolder, result.strSource);
-  if (int err = CopyToNewFile(temp, result.strOutput)) {
+  if (int err = CopyToNewFile(temp, result.strOutput, pCache)) {
     result.strError = "cannot write " + result.strOutput + ": " + std::strerror(err);
     result.strOutput.clear();
   }
   unlink(temp.c_str());
 }
 
+// How long the calling thread waits for a worker before it calls fnWait.
+constexpr std::chrono::milliseconds kWaitStep(30);
+
 }  // namespace
 
 BatchFileResult ResizeIntoFolder(const CResize& settings, const std::string& strSource,
                                  const std::string& strFolder) {
   BatchFileResult result = ResizeToTemp(settings, strSource);
-  CopyIntoFolder(result, strFolder);
+  CopyIntoFolder(result, strFolder, nullptr);
   return result;
 }
 
 std::vector<BatchFileResult> RunBatch(
     const CResize& settings, const std::vector<std::string>& sources, const std::string& strFolder,
-    int nJobs, const std::function<bool(size_t nIndex, const BatchFileResult& result)>& fnProgress) {
+    int nJobs, const std::function<bool(size_t nIndex, const BatchFileResult& result)>& fnProgress,
+    const BatchWaiting& waiting) {
   std::vector<BatchFileResult> results(sources.size());
   for (size_t i = 0; i < sources.size(); ++i) results[i].strSource = sources[i];
-  if (nJobs <= 1 || sources.size() <= 1) {
+  // Numbering goes on per name through the run instead of from "_0" for
+  // every file (thousands of sources of one name would be quadratic).
+  CUniquePathCache names;
+  if ((nJobs <= 1 || sources.size() <= 1) && !waiting.fnWait) {
     for (size_t i = 0; i < sources.size(); ++i) {
-      results[i] = ResizeIntoFolder(settings, sources[i], strFolder);
+      results[i] = ResizeToTemp(settings, sources[i]);
+      CopyIntoFolder(results[i], strFolder, &names);
       if (fnProgress && !fnProgress(i, results[i])) break;
     }
     return results;
   }
+  if (sources.empty()) return results;
+  const size_t nThreads =
+      std::min<size_t>(static_cast<size_t>(std::max(nJobs, 1)), sources.size());
 
   // The biggest files take longest; starting them first keeps the workers
   // busy to the end instead of leaving one with a big file at the tail.
   std::vector<size_t> order(sources.size());
-  std::vector<uint64_t> bytes(sources.size());
-  for (size_t i = 0; i < sources.size(); ++i) {
-    order[i] = i;
-    bytes[i] = GetPathFileSize(sources[i]);
+  for (size_t i = 0; i < sources.size(); ++i) order[i] = i;
+  if (nThreads > 1 && !waiting.bListOrder) {
+    std::vector<uint64_t> bytes(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) bytes[i] = GetPathFileSize(sources[i]);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return bytes[a] > bytes[b]; });
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return bytes[a] > bytes[b]; });
 
   std::mutex mutex;
   std::condition_variable cv;
   std::vector<char> done(sources.size(), 0), started(sources.size(), 0);
   size_t nextJob = 0;
-  bool bStop = false;
+  bool bStop = false;  // written under the lock, by the calling thread only
   int running = 0;
 
   auto worker = [&] {
@@ -203,43 +223,52 @@ std::vector<BatchFileResult> RunBatch(
       cv.notify_all();
     }
   };
-  const size_t nThreads = std::min<size_t>(static_cast<size_t>(nJobs), sources.size());
   std::vector<std::thread> threads;
   for (size_t t = 0; t < nThreads; ++t) threads.emplace_back(worker);
 
-  // Copy in list order as soon as each entry and all before it are done.
-  size_t nextCopy = 0;
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (nextCopy < sources.size()) {
-      if (bStop && !started[nextCopy]) {
-        results[nextCopy] = BatchFileResult();
-        results[nextCopy].strSource = sources[nextCopy];
-        ++nextCopy;
-        continue;
-      }
-      cv.wait(lock, [&] { return done[nextCopy] != 0; });
-      BatchFileResult& r = results[nextCopy];
-      lock.unlock();
-      // Only this thread writes bStop, so it reads it unlocked; the workers
-      // read it under the lock, so it is written under the lock.
-      bool bStopNow = false;
-      if (!bStop) {
-        CopyIntoFolder(r, strFolder);
-        bStopNow = fnProgress && !fnProgress(nextCopy, r);
-      } else {
-        // Resized ahead of a stop but not yet reached in list order: the run
-        // ends as a one-worker run would, so the result is dropped.
-        if (!r.strOutput.empty()) unlink(r.strOutput.c_str());
-        const std::string source = r.strSource;
-        r = BatchFileResult();
-        r.strSource = source;
-      }
-      lock.lock();
-      if (bStopNow) bStop = true;
-      ++nextCopy;
+  std::unique_lock<std::mutex> lock(mutex);
+  // Waits until ready() holds, calling fnWait between steps; its false
+  // stops the run.
+  auto waitUntil = [&](const std::function<bool()>& ready) {
+    if (!waiting.fnWait) {
+      cv.wait(lock, ready);
+      return;
     }
+    while (!cv.wait_for(lock, kWaitStep, ready)) {
+      lock.unlock();
+      const bool bGoOn = waiting.fnWait();
+      lock.lock();
+      if (!bGoOn) bStop = true;
+    }
+  };
+
+  // Copy in list order as soon as each entry and all before it are done.
+  size_t nHandled = 0;
+  while (nHandled < sources.size() && !bStop) {
+    const size_t i = nHandled;
+    // A stop while waiting still lets the awaited source finish when it has
+    // started, as in a run of one worker the file being resized finishes.
+    waitUntil([&] { return done[i] != 0 || (bStop && !started[i]); });
+    if (!done[i]) break;
+    lock.unlock();
+    CopyIntoFolder(results[i], strFolder, &names);
+    const bool bGoOn = !fnProgress || fnProgress(i, results[i]);
+    lock.lock();
+    ++nHandled;
+    if (!bGoOn) bStop = true;
   }
+  // No further source starts; those running finish whole.
+  bStop = true;
+  waitUntil([&] { return running == 0; });
+  lock.unlock();
   for (std::thread& t : threads) t.join();
+
+  // Resized ahead of a stop but not reached in list order: the run ends as
+  // a one-worker run would, so those results are dropped.
+  for (size_t i = nHandled; i < sources.size(); ++i) {
+    if (!results[i].strOutput.empty()) unlink(results[i].strOutput.c_str());
+    results[i] = BatchFileResult();
+    results[i].strSource = sources[i];
+  }
   return results;
 }

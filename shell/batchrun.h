@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "img.h"
+#include "pathfuncs.h"
 #include "resize.h"
 
 // Expands the inputs into source files, in order: a file is taken as it is
@@ -27,8 +28,11 @@ std::string MakeOutputPath(const std::string& strFolder, const std::string& strS
 // Copies strFrom to a new file named strOutput, or, when that name is taken
 // (also by a file that appears while copying), to the next free numbered
 // name of MakeUniquePath; strOutput receives the name used. Nothing existing
-// is ever overwritten. 0, or an errno value (no file is left then).
-int CopyToNewFile(const std::string& strFrom, std::string& strOutput);
+// is ever overwritten. A run passes its cache, so that numbering goes on
+// where the last file of that name stopped. 0, or an errno value (no file
+// is left then).
+int CopyToNewFile(const std::string& strFrom, std::string& strOutput,
+                  CUniquePathCache* pCache = nullptr);
 
 struct BatchFileResult {
   std::string strSource;
@@ -46,14 +50,31 @@ struct BatchFileResult {
 BatchFileResult ResizeIntoFolder(const CResize& settings, const std::string& strSource,
                                  const std::string& strFolder);
 
+// How the calling thread of RunBatch takes part while workers resize: a
+// window keeps painting and takes the stop question.
+struct BatchWaiting {
+  // Called on the calling thread about every 30 ms while it waits for a
+  // worker; then even a run of one worker resizes on a thread of its own.
+  // False stops the run: no further source is started, and the source
+  // awaited in list order, when already started, still finishes, is copied
+  // and reported to fnProgress as the last one. It is called on while the
+  // run waits for running workers to finish; its answer no longer counts.
+  std::function<bool()> fnWait;
+  // Starts the sources in list order, so that they finish about in the
+  // order fnProgress reports them, instead of the biggest first.
+  bool bListOrder = false;
+};
+
 // Handles every source with nJobs workers (1: one after another on the
 // calling thread; larger runs start the biggest files first). Outputs are
 // named and copied in list order on the calling thread, so numbering is the
 // same as in a run of one worker. fnProgress is called there once per
 // source, in list order; when it returns false the run ends there as a run
 // of one worker would: later sources are not started, and those resized
-// ahead are dropped (their temporary files deleted). Returns the results in
-// list order; sources not handled have neither output nor error.
+// ahead are dropped (their temporary files deleted) once their workers have
+// finished them whole. Returns the results in list order; sources not
+// handled have neither output nor error.
 std::vector<BatchFileResult> RunBatch(
     const CResize& settings, const std::vector<std::string>& sources, const std::string& strFolder,
-    int nJobs, const std::function<bool(size_t nIndex, const BatchFileResult& result)>& fnProgress);
+    int nJobs, const std::function<bool(size_t nIndex, const BatchFileResult& result)>& fnProgress,
+    const BatchWaiting& waiting = BatchWaiting());

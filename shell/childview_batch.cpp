@@ -1,6 +1,10 @@
 // The batch run: the selected or all entries resized into a folder the user
-// picks, one after another, with the progress window and stop question.
+// picks by the batch run's workers, with the progress window and stop
+// question.
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "childview.h"
 #include "msgbox.h"
@@ -12,6 +16,21 @@
 #include "strformat.h"
 #include "thumblistbox.h"
 #include "trace.h"
+
+namespace {
+
+// One worker per core. SNAPFIT_JOBS (a number from 1) sets another count;
+// the benchmark measures the window's run of one worker with it.
+int BatchWorkers() {
+  if (const char* psz = std::getenv("SNAPFIT_JOBS")) {
+    char* pEnd = nullptr;
+    const long n = std::strtol(psz, &pEnd, 10);
+    if (pEnd != psz && *pEnd == '\0' && n >= 1) return static_cast<int>(std::min(n, 256L));
+  }
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
 
 void CChildView::RunResize(bool bAll) {
   if (!m_pResize || m_wndList == nullptr) return;
@@ -33,35 +52,51 @@ void CChildView::RunResize(bool bAll) {
   m_strLastFolder = strFolder;
 
   // The list cannot change during the run (only paints are delivered), but
-  // the paths and the selection are taken first all the same.
-  std::vector<std::string> arrSources;
-  std::vector<bool> arrDue;
-  int nDue = 0;
+  // the paths and the settings are taken first all the same: the workers
+  // read them while the window paints.
+  std::vector<std::string> arrDue;
   for (size_t i = 0; i < m_arrThumbs.size(); ++i) {
-    const bool bDue = bAll || m_wndList->IsSelected(i);
-    arrSources.push_back(m_arrThumbs[i]->m_strPath);
-    arrDue.push_back(bDue);
-    nDue += bDue ? 1 : 0;
+    if (bAll || m_wndList->IsSelected(i)) arrDue.push_back(m_arrThumbs[i]->m_strPath);
   }
+  CResize settings;
+  settings.CopySettingsFrom(*m_pResize);
+  const int nDue = static_cast<int>(arrDue.size());
 
   platform::Trace("batch-start " + std::to_string(nDue) + " " + strFolder);
   auto* pProgress = new CProgressDlg(this, nDue);
   int nHandled = 0;
   int nFailed = 0;
-  for (size_t i = 0; i < arrSources.size(); ++i) {
-    if (arrDue[i]) {
-      // A new file under the source's name, numbered when the name is taken,
-      // also when it is taken between the test and the creation; a failed
-      // copy leaves nothing behind. A source gone from disk is skipped.
-      BatchFileResult result = ResizeIntoFolder(*m_pResize, arrSources[i], strFolder);
-      if (!result.bSkipped && result.strOutput.empty()) ++nFailed;
-      ++nHandled;
-    }
-    // The bar counts the entries due so far, so it is full after the last.
-    pProgress->SetPos(nHandled);
-    if (CProgressDlg::QueryAbort()) break;
+  bool bStop = false;
+  // The stop question, asked when a click is pending: Yes starts no further
+  // file; the ones being resized finish whole, and only those before them
+  // in the list are saved, as when the files are resized one at a time.
+  auto askStop = [&bStop] {
+    if (!bStop && CProgressDlg::QueryAbort()) bStop = true;
+    return !bStop;
+  };
+  BatchWaiting waiting;
+  // The window paints and takes the stop click while the workers resize.
+  waiting.fnWait = [&askStop] {
     PumpPaintMessages();
-  }
+    return askStop();
+  };
+  // Files start in list order, so the bar follows them as they finish.
+  waiting.bListOrder = true;
+  // Outputs are named in list order: a new file under the source's name,
+  // numbered when the name is taken, also when it is taken between the test
+  // and the creation; a failed copy leaves nothing behind. A source gone
+  // from disk is skipped.
+  RunBatch(settings, arrDue, strFolder, BatchWorkers(),
+           [&](size_t, const BatchFileResult& result) {
+             if (!result.bSkipped && result.strOutput.empty()) ++nFailed;
+             ++nHandled;
+             // The bar counts the entries handled so far, so it is full after the last.
+             pProgress->SetPos(nHandled);
+             const bool bGoOn = askStop();
+             PumpPaintMessages();
+             return bGoOn;
+           },
+           waiting);
   pProgress->Destroy();
   platform::Trace("batch-end " + std::to_string(nHandled) + " " + std::to_string(nFailed));
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "elfversion.h"
 #include "sysinfo.h"
@@ -83,17 +84,27 @@ void MakeTempFileName(std::string& strPath, const std::string& strExtension) {
                      strExtension);
 }
 
-void MakeUniquePath(std::string& strPath) {
+std::string MakeNumberedPath(const std::string& strPath, uint64_t n) {
+  return GetPathWithoutExtension(strPath) + "_" + std::to_string(n) + GetPathExtension(strPath);
+}
+
+void MakeUniquePath(std::string& strPath, CUniquePathCache& cache) {
   if (GetPathType(strPath) == PATH_NONE) return;
   const std::string ext = GetPathExtension(strPath);
-  const std::string stem = GetPathWithoutExtension(strPath);
-  for (uint64_t n = 0;; ++n) {
-    std::string candidate = stem + "_" + std::to_string(n) + ext;
+  const std::string stem = GetPathWithoutExtension(strPath) + "_";
+  uint64_t& n = cache.Next(strPath);
+  for (;; ++n) {
+    std::string candidate = stem + std::to_string(n) + ext;
     if (GetPathType(candidate) == PATH_NONE) {
-      strPath = candidate;
+      strPath = std::move(candidate);
       return;
     }
   }
+}
+
+void MakeUniquePath(std::string& strPath) {
+  CUniquePathCache cache;
+  MakeUniquePath(strPath, cache);
 }
 
 void GetModuleFolder(std::string& strFolder) {

@@ -1,10 +1,12 @@
 // Free functions on path strings shared by the resizer and the launcher.
 // Paths are file-system byte strings (UTF-8 on a normal system) with '/' as
-// the separator. None of the functions keeps state between calls.
+// the separator. None of the functions keeps state between calls; a
+// CUniquePathCache is the caller's own state for a run of many names.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 enum {
   PATH_NONE = 0,    // nothing of that name
@@ -42,6 +44,27 @@ void MakeTempFileNameAt(std::string& strPath, const std::string& strFolder,
 // Leaves the path unchanged when the name is free, else replaces it with the
 // first free of stem + "_0", "_1", ... + extension. Creates no file.
 void MakeUniquePath(std::string& strPath);
+
+// For a run that names many files: per taken path, the number at which its
+// next numbered name is looked for. Numbers below it were taken when last
+// looked at, so a run over thousands of sources of one name tests each name
+// once instead of counting up from "_0" for every file. One per run and
+// thread; what it holds is only a starting point, every name is still tested.
+class CUniquePathCache {
+ public:
+  uint64_t& Next(const std::string& strPath) { return m_next[strPath]; }
+
+ private:
+  std::unordered_map<std::string, uint64_t> m_next;
+};
+
+// MakeUniquePath, looking for the numbered name from cache.Next(strPath) on
+// and leaving there the number given. Gives the same names as MakeUniquePath
+// as long as no numbered name below it is freed meanwhile.
+void MakeUniquePath(std::string& strPath, CUniquePathCache& cache);
+
+// stem + "_" + n + extension of the path ("/o/a_3.jpg" for "/o/a.jpg", 3).
+std::string MakeNumberedPath(const std::string& strPath, uint64_t n);
 
 // Shows the folder chooser with the prompt, opened in strFolder when that is
 // a folder. The chooser can make a new folder and takes a typed path. True
