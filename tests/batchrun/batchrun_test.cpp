@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,36 @@ TEST(GatherPictureFiles, FilesAsGivenFoldersSearchedInOrder) {
                                              dir / "in/sub/d.Jpg", dir / "notes.txt"}));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("missing"), std::string::npos);
+}
+
+TEST(MakeUniquePath, ACacheGivesTheSameNamesAsCountingFromZero) {
+  // Taken names with gaps, then many files of one name, each created under
+  // the name it is given: as before, the gaps fill first.
+  TempDir plain, cached;
+  for (const TempDir* dir : {&plain, &cached}) {
+    for (const char* f : {"a.jpg", "a_1.jpg", "a_4.jpg", "A.jpg", "b.jpg", "a_0.jpg.jpg"}) dir->WriteFile(f);
+  }
+  CUniquePathCache cache;
+  for (int i = 0; i < 300; ++i) {
+    for (const char* name : {"a.jpg", "b.jpg", "a.JPG", "c.jpg"}) {
+      std::string p1 = plain / name, p2 = cached / name;
+      MakeUniquePath(p1);
+      MakeUniquePath(p2, cache);
+      ASSERT_EQ(p1.substr(plain.path().size()), p2.substr(cached.path().size())) << i << name;
+      plain.WriteFile(p1.substr(plain.path().size()));
+      cached.WriteFile(p2.substr(cached.path().size()));
+    }
+  }
+  std::string p = cached / "a.jpg";
+  MakeUniquePath(p, cache);
+  EXPECT_EQ(p, cached / "a_302.jpg");
+  // The cache is only where the search starts: a name taken behind its back
+  // is still skipped.
+  cached.WriteFile("a_302.jpg");
+  cached.WriteFile("a_303.jpg");
+  p = cached / "a.jpg";
+  MakeUniquePath(p, cache);
+  EXPECT_EQ(p, cached / "a_304.jpg");
 }
 
 TEST(CopyToNewFile, NeverOverwritesNorFollowsALink) {
@@ -143,6 +175,153 @@ TEST_F(BatchRunTest, AStopStartsNoFurtherFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               2);
+    EXPECT_EQ(TempFiles(), 0u);
+  }
+}
+
+// Real photographs in every format the engine reads, several under one name
+// in different folders, one that is not a picture, and an output folder with
+// taken names: the window's runs (waiting with a callback, list order) and
+// the command line's (biggest first) give exactly the names, results and
+// reports of a run of one worker.
+TEST_F(BatchRunTest, SeveralWorkersGiveTheNamesAndReportsOfOneWorker) {
+  const std::string fx = PHOTO_FIXTURES_DIR;
+  ASSERT_TRUE(RunCommand("bash '" PHOTO_FIXTURES_SCRIPT "' '" + fx + "'"));
+  std::vector<std::string> sources;
+  const char* fixtures[] = {"orient6.jpg", "cmyk.jpg", "photo.heic", "adobergb.png", "alpha.webp",
+                            "multipage.tif", "info.jpg", "greyprofile.jpg"};
+  auto add = [&](const std::string& from, const std::string& dir, const std::string& name) {
+    m_dir.MakeFolder(dir);
+    std::filesystem::copy_file(from, m_dir / (dir + "/" + name));
+    sources.push_back(m_dir / (dir + "/" + name));
+  };
+  for (size_t i = 0; i < std::size(fixtures); ++i) {
+    // Every other source is named IMG.<its extension>, so the names collide.
+    const std::string ext = GetPathExtension(fixtures[i]);
+    add(fx + "/" + fixtures[i], "s" + std::to_string(i), i % 2 ? "IMG" + ext : fixtures[i]);
+  }
+  add("/usr/share/backgrounds/Wine_by_Jakkub_Mede.jpg", "w1", "IMG.jpg");
+  add("/usr/share/backgrounds/Dragonfly_by_Bolly.jpg", "w2", "IMG.jpg");
+  const std::string whole = ReadWholeFile(sources[0]);
+  sources.insert(sources.begin() + 3, m_dir.WriteFile("IMG.jpg", whole.substr(0, 300)));
+  sources.push_back(m_dir / "gone.jpg");
+  m_settings.m_nWidth = 320;
+  m_settings.m_nHeight = 240;
+
+  struct Run {
+    const char* name;
+    int nJobs;
+    bool bWait;
+    bool bListOrder;
+  };
+  const Run runs[] = {{"one worker", 1, false, false},
+                      {"one worker on a thread", 1, true, true},
+                      {"three workers, biggest first", 3, false, false},
+                      {"two workers, list order, waiting", 2, true, true}};
+  std::vector<std::string> reference;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    const std::string out = m_dir.MakeFolder(std::string("out ") + run.name);
+    for (const char* taken : {"IMG.jpg", "IMG_1.jpg", "orient6.jpg"}) {
+      std::filesystem::path p = std::filesystem::path(out) / taken;
+      std::filesystem::copy_file(sources[0], p);
+    }
+    BatchWaiting waiting;
+    std::atomic<int> waits{0};
+    if (run.bWait) waiting.fnWait = [&] { return ++waits, true; };
+    waiting.bListOrder = run.bListOrder;
+    std::vector<std::string> reported;
+    int nFailed = 0;
+    auto results = RunBatch(m_settings, sources, out, run.nJobs,
+                            [&](size_t i, const BatchFileResult& r) {
+                              EXPECT_EQ(i, reported.size());
+                              if (!r.bSkipped && r.strOutput.empty()) ++nFailed;
+                              reported.push_back(r.strOutput.empty()
+                                                     ? r.bSkipped ? "skipped" : "failed"
+                                                     : r.strOutput.substr(out.size()));
+                              return true;
+                            },
+                            waiting);
+    ASSERT_EQ(results.size(), sources.size());
+    EXPECT_EQ(nFailed, 1);
+    if (run.bWait) {
+      EXPECT_GT(waits.load(), 0);
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(results[i].strSource, sources[i]);
+      if (results[i].strOutput.empty()) continue;
+      CImg img;
+      CSize size(0, 0);
+      EXPECT_EQ(img.LoadFile(results[i].strOutput, size, false), 0) << results[i].strOutput;
+      EXPECT_LE(size.cx, 320);
+      EXPECT_EQ(results[i].nBytes, GetPathFileSize(results[i].strOutput));
+    }
+    EXPECT_EQ(TempFiles(), 0u);
+    if (reference.empty()) {
+      reference = reported;
+      EXPECT_EQ(reference,
+                (std::vector<std::string>{"/orient6_0.jpg", "/IMG_0.jpg", "/photo.jpg", "failed",
+                                          "/IMG_2.jpg", "/alpha.jpg", "/IMG_3.jpg", "/info.jpg",
+                                          "/IMG_4.jpg", "/IMG_5.jpg", "/IMG_6.jpg", "skipped"}));
+    } else {
+      EXPECT_EQ(reported, reference);
+    }
+  }
+}
+
+// A stop answered while the workers run: the source awaited finishes and is
+// saved when it had started, nothing after it is saved, and what is
+// reported is exactly what is on disk, whole.
+TEST_F(BatchRunTest, AStopWhileWaitingLeavesOnlyWholeFilesAndReportsThem) {
+  std::vector<std::string> sources;
+  for (int i = 0; i < 8; ++i) {
+    CImg img;
+    MakePhotoLike(img, 1200, 900, static_cast<uint32_t>(i + 1));
+    WriteJpeg(img, m_dir / ("p" + std::to_string(i) + ".jpg"));
+    sources.push_back(m_dir / ("p" + std::to_string(i) + ".jpg"));
+  }
+  m_settings.m_nWidth = 1200;
+  m_settings.m_nHeight = 900;
+  m_settings.m_nFileSizeKB = 30;  // several encodings per file
+  for (int jobs : {1, 2, 3}) {
+    SCOPED_TRACE(jobs);
+    const std::string out = m_dir.MakeFolder("out" + std::to_string(jobs));
+    size_t nReported = 0;
+    bool bStop = false;
+    int nWaitsAfterStop = 0;
+    BatchWaiting waiting;
+    waiting.bListOrder = true;
+    // Stop at the first wait after the first file was reported.
+    waiting.fnWait = [&] {
+      if (bStop) ++nWaitsAfterStop;
+      bStop = bStop || nReported > 0;
+      return !bStop;
+    };
+    auto results = RunBatch(m_settings, sources, out, jobs,
+                            [&](size_t, const BatchFileResult& r) {
+                              EXPECT_FALSE(r.strOutput.empty()) << r.strError;
+                              ++nReported;
+                              return true;
+                            },
+                            waiting);
+    EXPECT_TRUE(bStop);
+    EXPECT_GE(nReported, 1u);
+    EXPECT_LT(nReported, sources.size());
+    std::vector<std::string> written;
+    for (const auto& e : std::filesystem::directory_iterator(out)) {
+      written.push_back(e.path().string());
+      CImg img;
+      CSize size(0, 0);
+      EXPECT_EQ(img.LoadFile(e.path().string(), size, false), 0) << e.path();
+      EXPECT_EQ(size, CSize(1200, 900));
+    }
+    EXPECT_EQ(written.size(), nReported);
+    for (size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(!results[i].strOutput.empty(), i < nReported) << i;
+      if (i < nReported) {
+        EXPECT_EQ(GetPathType(results[i].strOutput), PATH_FILE);
+      }
+    }
     EXPECT_EQ(TempFiles(), 0u);
   }
 }
