@@ -112,6 +112,7 @@ class MainViewTest : public testing::Test {
 
   void TearDown() override {
     CloseView();
+    unsetenv("SNAPFIT_JOBS");
     g_onExclusiveOpen = nullptr;
     SetMessageBoxHook(nullptr);
     SetBrowseForFolderHook(nullptr);
@@ -606,6 +607,8 @@ TEST_F(MainViewTest, AClickDuringTheRunAsksAndYesStopsIt) {
   });
   m_answers[kAbort] = wxYES;
   m_strFolderAnswer = NoSlash(out.path());
+  // Two workers, also where the machine has one core.
+  setenv("SNAPFIT_JOBS", "2", 1);
   // A click on the view's surface (not a button) half a second in.
   wxPoint pt = m_pView->GetScreenPosition() + wxPoint(300, 30);
   pid_t pid = SpawnXdotool({"mousemove", std::to_string(pt.x), std::to_string(pt.y), "sleep",
@@ -613,10 +616,71 @@ TEST_F(MainViewTest, AClickDuringTheRunAsksAndYesStopsIt) {
   Command(CChildView::ID_SAVE_ALL);
   WaitProcess(pid);
   EXPECT_EQ(Texts(), (std::vector<std::string>{kAbort, kDone}));
+  // The workers' files finished whole: every one written is a whole picture.
   size_t nWritten = 0;
-  for (const auto& e : std::filesystem::directory_iterator(out.path())) nWritten += e.is_regular_file();
+  for (const auto& e : std::filesystem::directory_iterator(out.path())) {
+    nWritten += e.is_regular_file();
+    CImg img;
+    CSize size(0, 0);
+    EXPECT_EQ(img.LoadFile(e.path().string(), size, false), 0) << e.path();
+    EXPECT_EQ(size, CSize(1024, 768)) << e.path();
+  }
   EXPECT_GE(nWritten, 1u);
   EXPECT_LT(nWritten, static_cast<size_t>(nCount));
   // The click pressed nothing and moved nothing.
   EXPECT_EQ(m_pFrame->GetPosition(), wxPoint(100, 80));
+}
+
+// Save All with one, two and three workers: real photographs of one name
+// from several folders, one that stopped being a picture, and an output
+// folder with taken names give the same files under the same names and the
+// same message.
+TEST_F(MainViewTest, SaveAllWithWorkersNamesAndReportsAsOneWorkerDoes) {
+  TempDir src;
+  for (const char* dir : {"a", "b", "c", "d"}) src.MakeFolder(dir);
+  std::filesystem::copy_file("/usr/share/backgrounds/Wine_by_Jakkub_Mede.jpg", src / "a/IMG.jpg");
+  std::filesystem::copy_file("/usr/share/backgrounds/Dragonfly_by_Bolly.jpg", src / "b/IMG.jpg");
+  Photo(src, "c/IMG.jpg", 640, 480, 3);
+  Photo(src, "d/IMG.jpg", 300, 500, 4);
+  Photo(src, "broken.jpg", 640, 480, 5);
+  Photo(src, "a/x.jpg", 500, 300, 6);
+  for (const char* name : {"a/IMG.jpg", "b/IMG.jpg", "broken.jpg", "c/IMG.jpg", "a/x.jpg", "d/IMG.jpg"})
+    Add(src / name);
+  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  src.WriteFile("broken.jpg", "not a picture any more");
+
+  std::map<std::string, std::string> reference;  // output name -> its pixel size
+  for (const char* jobs : {"1", "2", "3"}) {
+    SCOPED_TRACE(jobs);
+    setenv("SNAPFIT_JOBS", jobs, 1);
+    TempDir out;
+    out.WriteFile("IMG.jpg", "taken");
+    out.WriteFile("IMG_1.jpg", "taken");
+    m_strFolderAnswer = NoSlash(out.path());
+    m_boxes.clear();
+    Command(CChildView::ID_SAVE_ALL);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].strText, std::string(kDone) + "\n1 file(s) could not be saved.");
+    EXPECT_EQ(m_boxes[0].nStyle, wxOK | wxICON_WARNING);
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(out.path())) {
+      CImg img;
+      CSize size(0, 0);
+      const bool bPicture = img.LoadFile(e.path().string(), size, false) == 0;
+      files[e.path().filename().string()] =
+          bPicture ? std::to_string(size.cx) + "x" + std::to_string(size.cy) : ReadWholeFile(e.path());
+    }
+    if (reference.empty()) {
+      reference = files;
+      EXPECT_EQ(reference, (std::map<std::string, std::string>{{"IMG.jpg", "taken"},
+                                                               {"IMG_0.jpg", "80x120"},
+                                                               {"IMG_1.jpg", "taken"},
+                                                               {"IMG_2.jpg", "160x120"},
+                                                               {"IMG_3.jpg", "160x120"},
+                                                               {"IMG_4.jpg", "72x120"},
+                                                               {"x.jpg", "160x96"}}));
+    } else {
+      EXPECT_EQ(files, reference);
+    }
+  }
 }
