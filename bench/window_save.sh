@@ -54,6 +54,7 @@ for ((r = 0; r < REPEAT; r++)); do
   T[w1]+="$(window 1) "
   T[b2]+="$(batch 2) "
 done
+echo "runs (s): window ${T[wn]}| one worker ${T[w1]}| quillmon-batch -j 2 ${T[b2]}"
 for k in wn w1 b2; do T[$k]=$(tr ' ' '\n' <<<"${T[$k]}" | grep . | best); done
 printf 'window, %d workers:   %6.2f s  (%.2f photos/s)\n' "$cores" "${T[wn]}" \
   "$(awk -v n=${#FILES[@]} -v t="${T[wn]}" 'BEGIN{print n/t}')"
