@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 TEST(HitTestBorder, ZonesOfAnEightHundredBySixHundredView) {
-  const BorderRect rc{0, 0, 800, 600};
+  const CRect rc{0, 0, 800, 600};
   struct Case {
     int x, y, zone;
   } cases[] = {
@@ -22,15 +22,15 @@ TEST(HitTestBorder, ZonesOfAnEightHundredBySixHundredView) {
   for (const Case& c : cases) {
     EXPECT_EQ(HitTestBorder(rc, c.x, c.y), c.zone) << c.x << "," << c.y;
   }
-  EXPECT_EQ(HitTestBorder(BorderRect{0, 0, 0, 600}, 0, 0), BORDER_NONE);
+  EXPECT_EQ(HitTestBorder(CRect{0, 0, 0, 600}, 0, 0), BORDER_NONE);
 }
 
 TEST(BorderDragRect, DraggedEdgesFollowAndTheFrameKeepsItsMinimum) {
-  const BorderRect start{100, 50, 1100, 850};  // 1000 by 800
+  const CRect start{100, 50, 1100, 850};  // 1000 by 800
   struct Case {
     const char* name;
     int zone, dx, dy;
-    BorderRect want;
+    CRect want;
   } cases[] = {
       {"right edge out", BORDER_RIGHT, 60, 0, {100, 50, 1160, 850}},
       {"right edge in past the minimum", BORDER_RIGHT, -500, 0, {100, 50, 900, 850}},
@@ -45,7 +45,7 @@ TEST(BorderDragRect, DraggedEdgesFollowAndTheFrameKeepsItsMinimum) {
       {"no zone", BORDER_NONE, 10, 10, {100, 50, 1100, 850}},
   };
   for (const Case& c : cases) {
-    BorderRect r = BorderDragRect(start, c.zone, c.dx, c.dy);
+    CRect r = BorderDragRect(start, c.zone, c.dx, c.dy);
     EXPECT_EQ(r.left, c.want.left) << c.name;
     EXPECT_EQ(r.top, c.want.top) << c.name;
     EXPECT_EQ(r.right, c.want.right) << c.name;
