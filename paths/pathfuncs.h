@@ -66,12 +66,6 @@ void MakeUniquePath(std::string& strPath, CUniquePathCache& cache);
 // stem + "_" + n + extension of the path ("/o/a_3.jpg" for "/o/a.jpg", 3).
 std::string MakeNumberedPath(const std::string& strPath, uint64_t n);
 
-// Shows the folder chooser with the prompt, opened in strFolder when that is
-// a folder. The chooser can make a new folder and takes a typed path. True
-// when the user chose a folder, then in strFolder; strFolder is left
-// untouched on cancel. Defined with the windows.
-bool BrowseForFolder(const std::string& strPrompt, std::string& strFolder);
-
 // The folder of the running program file, ending with '/'.
 void GetModuleFolder(std::string& strFolder);
 

@@ -99,6 +99,36 @@ TEST(MakeUniquePath, NumbersTheStemFromZero) {
   }
 }
 
+TEST(MakeUniquePath, ACacheGivesTheSameNamesAsCountingFromZero) {
+  // Taken names with gaps, then many files of one name, each created under
+  // the name it is given: as before, the gaps fill first.
+  TempDir plain, cached;
+  for (const TempDir* dir : {&plain, &cached}) {
+    for (const char* f : {"a.jpg", "a_1.jpg", "a_4.jpg", "A.jpg", "b.jpg", "a_0.jpg.jpg"}) dir->WriteFile(f);
+  }
+  CUniquePathCache cache;
+  for (int i = 0; i < 300; ++i) {
+    for (const char* name : {"a.jpg", "b.jpg", "a.JPG", "c.jpg"}) {
+      std::string p1 = plain / name, p2 = cached / name;
+      MakeUniquePath(p1);
+      MakeUniquePath(p2, cache);
+      ASSERT_EQ(p1.substr(plain.path().size()), p2.substr(cached.path().size())) << i << name;
+      plain.WriteFile(p1.substr(plain.path().size()));
+      cached.WriteFile(p2.substr(cached.path().size()));
+    }
+  }
+  std::string p = cached / "a.jpg";
+  MakeUniquePath(p, cache);
+  EXPECT_EQ(p, cached / "a_302.jpg");
+  // The cache is only where the search starts: a name taken behind its back
+  // is still skipped.
+  cached.WriteFile("a_302.jpg");
+  cached.WriteFile("a_303.jpg");
+  p = cached / "a.jpg";
+  MakeUniquePath(p, cache);
+  EXPECT_EQ(p, cached / "a_304.jpg");
+}
+
 TEST(MakeTempFileName, FormatAndCounter) {
   TempDir dir;
   struct Case {
@@ -148,7 +178,7 @@ TEST(GetModuleFolder, IsTheFolderOfThisProgramWithTrailingSlash) {
   GetModuleFolder(folder);
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
-  EXPECT_EQ(GetPathType(folder + "pathfuncs_tests"), PATH_FILE);
+  EXPECT_EQ(GetPathType(folder + "paths_tests"), PATH_FILE);
 }
 
 TEST(GetFileVersion, ReadsTheVersionSectionOfAProgram) {
