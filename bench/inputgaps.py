@@ -136,6 +136,7 @@ def run_one(photo, build, work):
         if os.environ.get("INPUTGAPS_SHOT"):  # to see what the dialog showed
             subprocess.run(["import", "-display", display, "-window", "root",
                             os.environ["INPUTGAPS_SHOT"]], check=False)
+            shutil.copy(gaps, os.environ["INPUTGAPS_SHOT"] + f".gaps-{start:.0f}-{end:.0f}.txt")
         gap, delay, over = 0, 0, 0
         for line in read(gaps).splitlines():
             m = re.match(r"gap (\d+) end (\d+)", line)

@@ -224,8 +224,11 @@ void CChildView::OnPreviewResult(PreviewResult&& result) {
     InvalidatePreviewPanel();
     return;
   }
-  // The view's settings own the file from here on (DiscardPreview deletes it).
-  if (!m_pResize->m_strOutputFile.empty()) unlink(m_pResize->m_strOutputFile.c_str());
+  // The view's settings own the file from here on (DiscardPreview deletes it);
+  // a picture still shown goes with its file.
+  if (m_pPreviewImg && !m_pResize->m_strOutputFile.empty()) {
+    unlink(m_pResize->m_strOutputFile.c_str());
+  }
   m_pResize->m_strOutputFile = result.TakeFile();
   m_strFailedPreviewPath.clear();
   m_pPreviewImg = std::move(result.pImg);
