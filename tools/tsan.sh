@@ -8,8 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build/tsan}
+# Warnings stay warnings here: clang flags the deprecated parts of the Exiv2
+# headers, which the GCC build does not see.
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSNAPFIT_SANITIZE_THREAD=ON -DSNAPFIT_WERROR=ON >/dev/null
+  -DSNAPFIT_SANITIZE_THREAD=ON -DSNAPFIT_WERROR=OFF >/dev/null
 cmake --build "$dir" -j2 --target engine_tests batchrun_tests hardening_tests quillmon-batch \
   settingsdlg_tests mainview_tests
 # GTK, GLib and fontconfig are not built with the sanitizer: races inside
