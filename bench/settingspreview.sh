@@ -12,7 +12,7 @@ bash tools/setup-debian.sh --test >&2
 BUILD=${1:-build/dev}
 WORK=$(mktemp -d /tmp/snapfit-preview.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
-cmake --build "$BUILD" -j2 --target settingsdlg_tests quillmon-batch quillmon.bin >/dev/null
+cmake --build "$BUILD" -j2 --target settingsdlg_tests quillmon-batch quillmon >/dev/null
 
 # A photo-like 6000x4000 picture: smooth gradients under fine noise.
 convert -size 6000x4000 gradient:'#3a6ea5-#e8c07d' \( -size 6000x4000 xc:gray50 \
@@ -28,7 +28,7 @@ for i in 1 2 3; do
 done | best | sed 's/^/quillmon-batch, one file: /; s/$/ ms (best of 3)/'
 
 SNAPFIT_PREVIEW_PHOTO="$WORK/photo24mp.jpg" LC_ALL=en_US.UTF-8 \
-  xvfb-run -a -s '-screen 0 1600x1200x24' "$BUILD/tests/settingsdlg/settingsdlg_tests" \
+  xvfb-run -a -s '-screen 0 1600x1200x24' "$BUILD/tests/shell/settingsdlg_tests" \
   --gtest_filter='*MeasurePreviewOfALargePhoto' 2>/dev/null | grep '^preview'
 
 # How long the window leaves input waiting while "1600" is typed over the

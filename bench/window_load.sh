@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The peers, Xvfb and the other test tools (tools/run.sh installs none of them).
 bash tools/setup-debian.sh --test >&2
-bin=build/dev/tests/viewlist/viewlist_tests
+bin=build/dev/tests/shell/viewlist_tests
 [ -x "$bin" ] || { echo "build first: bash tools/build.sh build/dev" >&2; exit 1; }
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(1000 10000)

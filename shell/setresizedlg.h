@@ -61,9 +61,9 @@ class CSetResizeDlg : public wxDialog, public CResize {
   bool IsPreviewPending() const { return m_bStartPosted || m_maker.IsBusy(); }
   CSize GetResultSize() const { return m_sizeResult; }
   CSize GetPan() const { return m_ptPan; }
-  CRectI GetShownRect() const { return m_rcShown; }
-  CRectI GetNavigatorFrame() const { return m_rcNaviFrame; }
-  CRectI GetNavigatorImageRect() const { return m_rcNaviImage; }
+  CRect GetShownRect() const { return m_rcShown; }
+  CRect GetNavigatorFrame() const { return m_rcNaviFrame; }
+  CRect GetNavigatorImageRect() const { return m_rcNaviImage; }
   // How many times the dialog started resizing the previewed picture, and
   // how many results it showed.
   int GetPreviewBuildCount() const { return m_nBuilds; }
@@ -115,9 +115,9 @@ class CSetResizeDlg : public wxDialog, public CResize {
   std::unique_ptr<CImg> m_pNavigatorImg;
   CSize m_sizeResult;
   CSize m_ptPan;
-  CRectI m_rcShown;
-  CRectI m_rcNaviImage;
-  CRectI m_rcNaviFrame;
+  CRect m_rcShown;
+  CRect m_rcNaviImage;
+  CRect m_rcNaviFrame;
   CPreviewMaker m_maker;
   // StartPreview is posted and has not run yet.
   bool m_bStartPosted = false;

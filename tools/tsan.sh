@@ -12,7 +12,7 @@ dir=${1:-build/tsan}
 # headers, which the GCC build does not see.
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSNAPFIT_SANITIZE_THREAD=ON -DSNAPFIT_WERROR=OFF >/dev/null
-cmake --build "$dir" -j2 --target engine_tests batchrun_tests hardening_tests quillmon-batch \
+cmake --build "$dir" -j2 --target engine_tests batch_tests hardening_tests quillmon-batch \
   settingsdlg_tests mainview_tests
 # GTK, GLib and fontconfig are not built with the sanitizer: races inside
 # them, which it cannot see whole, are left to tests/tsan_suppressions.txt.
@@ -25,11 +25,11 @@ run() {  # in the test's build folder, as CTest runs it
 }
 ARGS=()
 run "$dir/tests/engine/engine_tests"
-run "$dir/tests/batchrun/batchrun_tests"
+run "$dir/tests/batch/batch_tests"
 ARGS=(--gtest_filter='RaceTest.*:HardeningTest.*')
 run "$dir/tests/hardening/hardening_tests"
 ARGS=(--gtest_filter='-*Screenshots:*Measure*')
-run "$dir/tests/settingsdlg/settingsdlg_tests" xvfb-run -a -s '-screen 0 1600x1200x24'
+run "$dir/tests/shell/settingsdlg_tests" xvfb-run -a -s '-screen 0 1600x1200x24'
 ARGS=(--gtest_filter='*Preview*:*Settings*')
-run "$dir/tests/mainview/mainview_tests" xvfb-run -a -s '-screen 0 1600x1200x24'
+run "$dir/tests/shell/mainview_tests" xvfb-run -a -s '-screen 0 1600x1200x24'
 echo "tsan: no data race"
