@@ -469,7 +469,7 @@ TEST_F(SetResizeDlgTest, MeasurePreviewOfALargePhoto) {
     auto start = std::chrono::steady_clock::now();
     m_pDlg->RefreshPreview();
     ASSERT_TRUE(WaitForResult());
-    // The navigator's picture comes from the same file in the same paint.
+    // The navigator's picture comes with the same result.
     RunEventsUntil([this] { return m_pDlg->GetNavigatorFrame().Width() > 0; });
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
