@@ -71,6 +71,11 @@ void CSetResizeDlg::OnPreviewResult(PreviewResult&& result) {
     m_pNavigatorImg = std::move(result.pFit);
     m_sizeResult = CSize(m_pResultImg->GetWidth(), m_pResultImg->GetHeight());
     m_ptPan = CSize(0, 0);
+    // Where it goes and whether the navigator is needed hold from now on,
+    // not only from the next paint.
+    const wxSize sizeArea = m_pPreviewArea->GetClientSize();
+    ComputeShownRect(sizeArea);
+    m_pNavigatorWnd->Show(m_sizeResult.cx > sizeArea.x || m_sizeResult.cy > sizeArea.y);
     // The texts describe the picture now shown, from the same file.
     FindWindow(IDC_RESULT_SIZE)
         ->SetLabel(wxString::Format(wxString::FromUTF8("%d × %d"), m_sizeResult.cx,
