@@ -8,6 +8,7 @@ a key press reaching the X server to its handling. The keys come from
 xdotool in a second process, as a person's would, on Xvfb under openbox.
 
 Usage: python3 bench/inputgaps.py PHOTO BUILD_DIR [BUILD_DIR...]
+(INPUTGAPS_KEY_DELAY_MS: time between keys, default 150)
 (one row per build; bench/settingspreview.sh makes the photo and runs it)
 """
 import os
@@ -19,7 +20,7 @@ import sys
 import tempfile
 import time
 
-KEY_DELAY_MS = 150  # a quick typist
+KEY_DELAY_MS = int(os.environ.get("INPUTGAPS_KEY_DELAY_MS", "150"))  # a quick typist
 
 
 def wait_for(pred, timeout, step=0.1):
@@ -167,8 +168,9 @@ def main():
     for build in sys.argv[2:]:
         with tempfile.TemporaryDirectory(prefix="snapfit-gaps.") as work:
             gap, delay, over = run_one(photo, os.path.abspath(build), work)
-        print(f"{build}: typing 1600 (keys {KEY_DELAY_MS} ms apart): longest gap {gap} ms, "
-              f"longest key delay {delay} ms, gaps over 100 ms: {over}")
+        shown = lambda ms: f"{ms} ms" if ms else "under 20 ms"  # shorter ones are not recorded
+        print(f"{build}: typing 1600 (keys {KEY_DELAY_MS} ms apart): longest gap {shown(gap)}, "
+              f"longest key delay {shown(delay)}, gaps over 100 ms: {over}")
 
 
 if __name__ == "__main__":

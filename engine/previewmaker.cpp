@@ -40,6 +40,8 @@ struct Task {
 PreviewResult MakePreview(Task& task) {
   PreviewResult result;
   CResize& resize = *task.pSettings;
+  // A newer preview of the same maker stops this one at the next step.
+  resize.m_fnCancelled = [&task] { return task.IsStale(); };
   if (!resize.ResizeFile(task.strSource)) {
     result.strError = resize.m_strError;
     return result;
