@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How long the settings dialog takes to show the result of a change for a
 # 24-megapixel photo with a size limit (1600x1200 under 195 KB), next to the
-# time quillmon-batch takes for the same file with the same settings.
+# time quillmon-batch takes for the same file with the same settings, and the
+# longest wait the window gives input while a width is typed (inputgaps.py).
 #
 # Usage: bash bench/settingspreview.sh [BUILD_DIR]   (default: build/dev)
 set -euo pipefail
@@ -11,7 +12,7 @@ bash tools/setup-debian.sh --test >&2
 BUILD=${1:-build/dev}
 WORK=$(mktemp -d /tmp/snapfit-preview.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
-cmake --build "$BUILD" -j2 --target settingsdlg_tests quillmon-batch >/dev/null
+cmake --build "$BUILD" -j2 --target settingsdlg_tests quillmon-batch quillmon >/dev/null
 
 # A photo-like 6000x4000 picture: smooth gradients under fine noise.
 convert -size 6000x4000 gradient:'#3a6ea5-#e8c07d' \( -size 6000x4000 xc:gray50 \
@@ -29,3 +30,7 @@ done | best | sed 's/^/quillmon-batch, one file: /; s/$/ ms (best of 3)/'
 SNAPFIT_PREVIEW_PHOTO="$WORK/photo24mp.jpg" LC_ALL=en_US.UTF-8 \
   xvfb-run -a -s '-screen 0 1600x1200x24' "$BUILD/tests/shell/settingsdlg_tests" \
   --gtest_filter='*MeasurePreviewOfALargePhoto' 2>/dev/null | grep '^preview'
+
+# How long the window leaves input waiting while "1600" is typed over the
+# custom width (each keystroke asks for a new preview of the photo).
+python3 bench/inputgaps.py "$WORK/photo24mp.jpg" "$BUILD"

@@ -15,9 +15,25 @@ uint32_t Get32(const uint8_t* p, bool bLittle) {
                  : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
 }
 
+// Called before every use of Exiv2, on any thread. Besides silencing its log,
+// it starts the XMP toolkit, whose lazy start on the first XMP packet (a TIFF
+// can carry one) is not thread-safe; the lock guards what the toolkit
+// registers later.
 void QuietExiv2() {
   static std::once_flag once;
-  std::call_once(once, [] { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); });
+  std::call_once(once, [] {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    static std::mutex xmpMutex;
+    Exiv2::XmpParser::initialize(
+        [](void* pMutex, bool bLock) {
+          if (bLock) {
+            static_cast<std::mutex*>(pMutex)->lock();
+          } else {
+            static_cast<std::mutex*>(pMutex)->unlock();
+          }
+        },
+        &xmpMutex);
+  });
 }
 
 // What the default keeps: when and with what the photo was taken, and who

@@ -169,27 +169,35 @@ void HorizontalRow(const Axis& ax, int nOutW, const Src* src, Dst* dst) {
 }
 
 // The column filter's inner loops, built for AVX2 as well as the baseline
-// instruction set; the loader picks the one the processor runs.
+// instruction set; the loader picks the one the processor runs. Under
+// ThreadSanitizer only the baseline is built: the loader runs the picking
+// code before the sanitizer has started, and its instrumentation crashes.
+#if defined(__SANITIZE_THREAD__)
+#define SNAPFIT_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SNAPFIT_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef SNAPFIT_THREAD_SANITIZER
+#define SNAPFIT_AVX2_CLONES
+#else
+#define SNAPFIT_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 template <typename Src>
 inline void AccumulateRowT(int32_t* a, const Src* row, int32_t w, size_t n) {
   for (size_t x = 0; x < n; ++x) a[x] += w * row[x];
 }
-__attribute__((target_clones("avx2", "default"))) void AccumulateRow(int32_t* a,
-                                                                      const uint8_t* row,
-                                                                      int32_t w, size_t n) {
+SNAPFIT_AVX2_CLONES void AccumulateRow(int32_t* a, const uint8_t* row, int32_t w, size_t n) {
   AccumulateRowT(a, row, w, n);
 }
-__attribute__((target_clones("avx2", "default"))) void AccumulateRow(int32_t* a,
-                                                                      const uint16_t* row,
-                                                                      int32_t w, size_t n) {
+SNAPFIT_AVX2_CLONES void AccumulateRow(int32_t* a, const uint16_t* row, int32_t w, size_t n) {
   AccumulateRowT(a, row, w, n);
 }
-__attribute__((target_clones("avx2", "default"))) void StoreMid(const int32_t* a, uint16_t* out,
-                                                                 size_t n) {
+SNAPFIT_AVX2_CLONES void StoreMid(const int32_t* a, uint16_t* out, size_t n) {
   for (size_t x = 0; x < n; ++x) out[x] = ClampMid(a[x]);
 }
-__attribute__((target_clones("avx2", "default"))) void Store8(const int32_t* a, uint8_t* out,
-                                                               size_t n) {
+SNAPFIT_AVX2_CLONES void Store8(const int32_t* a, uint8_t* out, size_t n) {
   for (size_t x = 0; x < n; ++x) out[x] = Clamp8(a[x]);
 }
 

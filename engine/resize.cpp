@@ -147,7 +147,12 @@ bool CResize::ResizeFile(const std::string& strSource) {
   }
   int nRotation = ROTATE_OFF;
   std::string strTooLarge;
+  auto cancelled = [this] { return m_fnCancelled && m_fnCancelled(); };
   auto target = [&](CSize src) {
+    if (cancelled()) {
+      strTooLarge = "cancelled";
+      return CSize();  // the loader stops before the pixels
+    }
     CSize out;
     nRotation = ComputeTarget(src.cx, src.cy, out);
     if (!OutputFitsBudget(out, m_nFileSizeKB != 0)) {
@@ -167,6 +172,10 @@ bool CResize::ResizeFile(const std::string& strSource) {
   }
   if (nRotation != ROTATE_OFF && !img.Rotate90(nRotation == ROTATE_CLOCKWISE ? 0 : 1)) {
     m_strError = "out of memory";
+    return false;
+  }
+  if (cancelled()) {
+    m_strError = "cancelled";
     return false;
   }
 
@@ -200,6 +209,10 @@ bool CResize::ResizeFile(const std::string& strSource) {
     std::map<int, std::pair<int64_t, std::vector<uint8_t>>> trials;
     auto trial = [&](int nTrial) -> int64_t {
       const int q = nTrial > 100 ? 100 : nTrial;
+      if (cancelled()) {
+        strEncodeError = "cancelled";
+        return -1;  // ends the search as a failed encoding
+      }
       auto it = trials.find(q);
       if (it == trials.end()) {
         std::vector<uint8_t> data;

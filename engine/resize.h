@@ -121,4 +121,8 @@ class CResize {
   // Called for each trial of the size search with the trial value and the
   // encoded size (for tests and diagnostics).
   std::function<void(int nTrial, int64_t nBytes)> m_fnTrialObserver;
+  // Asked once the source's size is known, once it is decoded and before
+  // each trial encoding: true gives up (a preview that a newer one
+  // superseded). The resize then fails with "cancelled" and leaves no file.
+  std::function<bool()> m_fnCancelled;
 };

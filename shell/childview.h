@@ -17,6 +17,7 @@
 #include "appinfo.h"
 #include "img.h"
 #include "imgthumb.h"
+#include "previewmaker.h"
 #include "resize.h"
 #include "settingsfile.h"
 
@@ -95,11 +96,15 @@ class CChildView : public wxWindow {
   // of dc in one piece.
   void DrawSettingsPanel(wxDC& dc, const wxRect& rc);
   void DrawPreviewPanel(wxDC& dc, const wxRect& rc);
-  // Resizes the entry at m_nPreview with the current settings (once: an
-  // existing result file is reused) and loads the result at its own size.
-  // True when a preview picture exists afterwards.
-  bool MakePreview();
+  // Has the worker resize the entry at m_nPreview with the current settings
+  // unless that is under way or failed already; the result is shown when it
+  // arrives, and a newer request or DiscardPreview drops an older one.
+  void StartPreview();
   const CImg* GetPreviewImage() const { return m_pPreviewImg.get(); }
+  // A preview is being made for the entry and settings now due.
+  bool IsPreviewPending() const { return m_pPreviewMaker && m_pPreviewMaker->IsBusy(); }
+  // How many finished previews (pictures or failures) the view took.
+  int GetPreviewResultCount() const { return m_nPreviewResults; }
   // The start-up work has run.
   bool HasStarted() const { return m_bStarted; }
   // The caption under the preview as last drawn ("" without a preview).
@@ -214,6 +219,16 @@ class CChildView : public wxWindow {
   // failing source is not resized again at every paint.
   std::string m_strFailedPreviewPath;
   CResize m_failedPreviewSettings;
+  // The preview on the worker (childview_draw.cpp): what it was asked for,
+  // and the caption of the picture it delivered, made with the picture.
+  std::unique_ptr<CPreviewMaker> m_pPreviewMaker;
+  std::string m_strPreviewSource;
+  CResize m_previewSettings;
+  std::string m_strResultCaption;
+  int m_nPreviewResults = 0;
+  void OnPreviewResult(PreviewResult&& result);
+  // Drops the preview under way and the caption of the shown one.
+  void ForgetPreviewResult();
   // Joinly, started at most once; reaped when it ends.
   pid_t m_pidJoinly = -1;
   wxTimer* m_pJoinlyTimer = nullptr;

@@ -3,6 +3,7 @@
 // copied to the screen in one piece.
 #include <wx/dcclient.h>
 #include <wx/region.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@
 #include "textwrap.h"
 #include "trace.h"
 #include "thumblistbox.h"
+#include "uithread.h"
 
 namespace {
 
@@ -143,10 +145,11 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   m_bCanPan = false;
   m_strPreviewCaption.clear();
   if (m_nPreview >= 0 && static_cast<size_t>(m_nPreview) < m_arrThumbs.size()) {
-    if (!m_pPreviewImg) {
-      m_bmpPreview = wxNullBitmap;
-      MakePreview();
-    }
+    if (!m_pPreviewImg) StartPreview();
+    pMem->SetFont(ViewFont());
+    pMem->SetTextForeground(kPanelText);
+    pMem->SetTextBackground(kPanel);
+    pMem->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
     if (m_pPreviewImg && m_bmpPreview.IsOk()) {
       const int iw = m_pPreviewImg->GetWidth();
       const int ih = m_pPreviewImg->GetHeight();
@@ -167,19 +170,19 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
       pMem->Blit(dst.x, dst.y, dst.width, dst.height, &src, m_nPanX, m_nPanY);
       src.SelectObject(wxNullBitmap);
 
-      const int nBytes = static_cast<int>(GetPathFileSize(m_pResize->m_strOutputFile));
-      m_strPreviewCaption = platform::FormatResString("%d×%d, %5.2f KB (%d byte)", iw, ih,
-                                                      nBytes / 1024.0, nBytes);
+      // The caption was made with the picture, from the same file.
+      m_strPreviewCaption = m_strResultCaption;
       const wxString caption = wxString::FromUTF8(m_strPreviewCaption);
-      pMem->SetFont(ViewFont());
-      pMem->SetTextForeground(kPanelText);
-      pMem->SetTextBackground(kPanel);
-      pMem->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
       wxSize ext = pMem->GetTextExtent(caption);
       pMem->DrawText(caption, (W - ext.x) / 2, H - ext.y - 4);
       platform::TraceState("preview-caption", m_strPreviewCaption);
-      pMem->SetFont(wxNullFont);
+    } else if (IsPreviewPending()) {
+      // Being made: a quiet mark where the picture will be.
+      const wxString mark = wxString::FromUTF8("…");
+      wxSize ext = pMem->GetTextExtent(mark);
+      pMem->DrawText(mark, (W - ext.x) / 2, (H - ext.y) / 2);
     }
+    pMem->SetFont(wxNullFont);
   }
   // The corner under the arrow buttons is theirs.
   wxRegion region(rc);
@@ -190,34 +193,55 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   dc.DestroyClippingRegion();
 }
 
-bool CChildView::MakePreview() {
-  if (m_nPreview < 0 || static_cast<size_t>(m_nPreview) >= m_arrThumbs.size()) return false;
-  if (!m_pResize) return false;
+void CChildView::StartPreview() {
+  if (m_nPreview < 0 || static_cast<size_t>(m_nPreview) >= m_arrThumbs.size()) return;
+  if (!m_pResize) return;
   const std::string& strSource = m_arrThumbs[static_cast<size_t>(m_nPreview)]->m_strPath;
-  if (GetPathType(m_pResize->m_strOutputFile) == PATH_NONE) {
-    // A source that failed with these settings is not tried again at every
-    // paint; another entry or other settings try again.
-    if (strSource == m_strFailedPreviewPath && m_pResize->SameSettings(m_failedPreviewSettings)) {
-      return false;
-    }
-    m_pResize->ResizeFile(strSource);
-    if (GetPathType(m_pResize->m_strOutputFile) == PATH_NONE) {
-      m_strFailedPreviewPath = strSource;
-      m_failedPreviewSettings.CopySettingsFrom(*m_pResize);
-      return false;
-    }
+  const bool bSame = strSource == m_strPreviewSource && m_pResize->SameSettings(m_previewSettings);
+  if (bSame && IsPreviewPending()) return;
+  // A source that failed with these settings is not tried again at every
+  // paint; another entry or other settings try again.
+  if (strSource == m_strFailedPreviewPath && m_pResize->SameSettings(m_failedPreviewSettings)) {
+    return;
   }
-  auto pImg = std::make_unique<CImg>();
-  CSize size(0, 0);
-  if (pImg->LoadFile(m_pResize->m_strOutputFile, size, false) != 0) {
-    m_pPreviewImg.reset();
-    m_bmpPreview = wxNullBitmap;
-    return false;
+  if (!m_pPreviewMaker) {
+    m_pPreviewMaker = std::make_unique<CPreviewMaker>(
+        PostToUiThread, [this](PreviewResult&& result) { OnPreviewResult(std::move(result)); });
   }
+  m_strPreviewSource = strSource;
+  m_previewSettings.CopySettingsFrom(*m_pResize);
+  m_pPreviewMaker->Start(*m_pResize, strSource);
+}
+
+void CChildView::OnPreviewResult(PreviewResult&& result) {
+  ++m_nPreviewResults;
+  if (!result.bOk || !m_pResize) {
+    m_strFailedPreviewPath = m_strPreviewSource;
+    m_failedPreviewSettings.CopySettingsFrom(m_previewSettings);
+    InvalidatePreviewPanel();
+    return;
+  }
+  // The view's settings own the file from here on (DiscardPreview deletes it);
+  // a picture still shown goes with its file.
+  if (m_pPreviewImg && !m_pResize->m_strOutputFile.empty()) {
+    unlink(m_pResize->m_strOutputFile.c_str());
+  }
+  m_pResize->m_strOutputFile = result.TakeFile();
   m_strFailedPreviewPath.clear();
-  m_pPreviewImg = std::move(pImg);
+  m_pPreviewImg = std::move(result.pImg);
   m_bmpPreview = MakeBitmap(*m_pPreviewImg);
   m_nPanX = 0;
   m_nPanY = 0;
-  return true;
+  const int nBytes = static_cast<int>(result.nBytes);
+  m_strResultCaption = platform::FormatResString("%d×%d, %5.2f KB (%d byte)",
+                                                 m_pPreviewImg->GetWidth(),
+                                                 m_pPreviewImg->GetHeight(), nBytes / 1024.0, nBytes);
+  InvalidatePreviewPanel();
+}
+
+void CChildView::ForgetPreviewResult() {
+  if (m_pPreviewMaker) m_pPreviewMaker->Cancel();
+  m_bmpPreview = wxNullBitmap;
+  m_strResultCaption.clear();
+  m_strPreviewSource.clear();
 }

@@ -117,6 +117,7 @@ void CChildView::DiscardPreview() {
     unlink(m_pResize->m_strOutputFile.c_str());
   }
   m_pPreviewImg.reset();
+  ForgetPreviewResult();
   m_nPreview = -1;
 }
 

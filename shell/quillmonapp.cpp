@@ -10,6 +10,7 @@
 
 #include "childview.h"
 #include "eventqueue.h"
+#include "inputgaps.h"
 #include "mainframe.h"
 #include "pathfuncs.h"
 #include "pictures.h"
@@ -85,6 +86,7 @@ bool CQuillmonApp::OnInit() {
     g_bHandedOver = result == platform::SingleInstance::SECOND;
     return false;
   }
+  StartInputGapMeter();
   // Message box captions.
   SetAppDisplayName(wxString::FromUTF8(m_info.strTitle));
 
@@ -127,6 +129,7 @@ bool CQuillmonApp::OnInit() {
 }
 
 int CQuillmonApp::OnExit() {
+  StopInputGapMeter();
   m_filesRetry.Stop();
   m_modal.Unregister();
   m_profile.Save();

@@ -13,6 +13,7 @@
 #include "qualitydlg.h"
 #include "quillmonstrings.h"
 #include "resbitmap.h"
+#include "uithread.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ CSetResizeDlg::CSetResizeDlg(int nTemplate, wxWindow* pParent, CImgThumb** ppPre
                nTemplate == 138 ? wxString::FromUTF8("縮小の設定") : wxString("Resize Settings"),
                wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_ppPreviewEntry(ppPreviewEntry),
-      m_bJapanese(nTemplate == 138) {
+      m_bJapanese(nTemplate == 138),
+      m_maker(PostToUiThread, [this](PreviewResult&& result) { OnPreviewResult(std::move(result)); }) {
   CreateControls(m_bJapanese);
   Centre();
   Bind(wxEVT_INIT_DIALOG, &CSetResizeDlg::OnInitDialog, this);
@@ -260,7 +262,9 @@ void CSetResizeDlg::OnOK(wxCommandEvent&) {
 void CSetResizeDlg::OnCancel(wxCommandEvent&) { EndDialog(wxID_CANCEL); }
 
 void CSetResizeDlg::EndModal(int nReturnCode) {
-  // The preview file is the dialog's own and goes with it.
+  // The preview file is the dialog's own and goes with it; one still being
+  // made is dropped.
+  m_maker.Cancel();
   DeletePreview();
   wxDialog::EndModal(nReturnCode);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "img.h"
+#include "previewmaker.h"
 #include "resize.h"
 #include "settingsform.h"
 
@@ -44,8 +45,10 @@ class CSetResizeDlg : public wxDialog, public CResize {
   // ShowModal() returns wxID_OK when the caller is to copy the eight
   // settings out.
 
-  // Discards the preview (file and pictures) and has both areas repainted,
-  // which rebuilds it once.
+  // The settings or the entry changed: a new preview is made on the worker
+  // once the dialog's events are handled (several changes in a row make one),
+  // superseding any under way. The picture shown and its size and byte count
+  // stay until the new one arrives; invalid settings empty them at once.
   void RefreshPreview();
   // Checks the settings for OK; with bMessages the reason is shown. Without
   // a size limit the limit is set to 0.
@@ -54,13 +57,17 @@ class CSetResizeDlg : public wxDialog, public CResize {
 
   // What the preview shows now (for tests and diagnostics).
   bool HasResult() const { return m_pResultImg != nullptr; }
+  // A preview for the current settings is still being made.
+  bool IsPreviewPending() const { return m_bStartPosted || m_maker.IsBusy(); }
   CSize GetResultSize() const { return m_sizeResult; }
   CSize GetPan() const { return m_ptPan; }
   CRect GetShownRect() const { return m_rcShown; }
   CRect GetNavigatorFrame() const { return m_rcNaviFrame; }
   CRect GetNavigatorImageRect() const { return m_rcNaviImage; }
-  // How many times the dialog resized the previewed picture.
+  // How many times the dialog started resizing the previewed picture, and
+  // how many results it showed.
   int GetPreviewBuildCount() const { return m_nBuilds; }
+  int GetPreviewShownCount() const { return m_nShown; }
 
   void EndModal(int nReturnCode) override;
 
@@ -82,9 +89,12 @@ class CSetResizeDlg : public wxDialog, public CResize {
   void EnableLimitControls();
 
   // setresizedlg_preview.cpp
-  bool IsPreviewValid();
-  // Makes the preview file unless it exists or was tried for these settings.
-  bool MakePreviewFile();
+  // Starts the preview for the current settings and entry, or empties it
+  // when they give none.
+  void StartPreview();
+  // Shows a finished preview: picture, navigator picture, size and bytes.
+  void OnPreviewResult(PreviewResult&& result);
+  // Deletes the shown preview (file and pictures) and empties its texts.
   void DeletePreview();
   void ComputeShownRect(const wxSize& sizeArea);
   void DrawPreview(wxDC& dc, const wxSize& sizeArea);
@@ -108,8 +118,9 @@ class CSetResizeDlg : public wxDialog, public CResize {
   CRect m_rcShown;
   CRect m_rcNaviImage;
   CRect m_rcNaviFrame;
-  // The preview was attempted for the current settings and entry; a failed
-  // attempt is not repeated on every paint.
-  bool m_bPreviewTried = false;
+  CPreviewMaker m_maker;
+  // StartPreview is posted and has not run yet.
+  bool m_bStartPosted = false;
   int m_nBuilds = 0;
+  int m_nShown = 0;
 };

@@ -32,21 +32,60 @@ struct COffscreen {
   std::unique_ptr<wxBitmap> pBitmap;
 };
 
-// Loads the preview file into a new picture (scaled to fit size when it is
-// not 0 x 0); nullptr when it cannot be read. size receives the file's size.
-std::unique_ptr<CImg> LoadPreviewFile(const std::string& strPath, CSize& size) {
-  auto pImg = std::make_unique<CImg>();
-  if (pImg->LoadFile(strPath, size, size.cx != 0) != 0) pImg.reset();
-  return pImg;
-}
-
 }  // namespace
 
 void CSetResizeDlg::RefreshPreview() {
+  // Whatever is under way is for settings or an entry that no longer hold.
+  m_maker.Cancel();
+  if (m_bStartPosted) return;
+  m_bStartPosted = true;
+  // Posted to the dialog: a dialog that goes first takes it along.
+  CallAfter([this] {
+    m_bStartPosted = false;
+    StartPreview();
+  });
+}
+
+void CSetResizeDlg::StartPreview() {
+  CImgThumb* pEntry = m_ppPreviewEntry != nullptr ? *m_ppPreviewEntry : nullptr;
+  if (pEntry == nullptr || !Validate(false)) {
+    m_maker.Cancel();
+    DeletePreview();
+  } else {
+    ++m_nBuilds;
+    // The navigator's picture is read from the same file, fitted into it.
+    const wxSize sizeNavigator = m_pNavigatorWnd->GetClientSize();
+    m_maker.Start(*this, pEntry->m_strPath,
+                  CSize(std::max(1, sizeNavigator.x), std::max(1, sizeNavigator.y)));
+  }
+  m_pPreviewArea->Refresh();
+  m_pNavigatorWnd->Refresh();
+}
+
+void CSetResizeDlg::OnPreviewResult(PreviewResult&& result) {
   DeletePreview();
-  m_ptPan = CSize(0, 0);
-  if (m_pPreviewArea != nullptr) m_pPreviewArea->Refresh();
-  if (m_pNavigatorWnd != nullptr) m_pNavigatorWnd->Refresh();
+  ++m_nShown;
+  if (result.bOk) {
+    m_strOutputFile = result.TakeFile();
+    m_pResultImg = std::move(result.pImg);
+    m_pNavigatorImg = std::move(result.pFit);
+    m_sizeResult = CSize(m_pResultImg->GetWidth(), m_pResultImg->GetHeight());
+    m_ptPan = CSize(0, 0);
+    // Where it goes and whether the navigator is needed hold from now on,
+    // not only from the next paint.
+    const wxSize sizeArea = m_pPreviewArea->GetClientSize();
+    ComputeShownRect(sizeArea);
+    m_pNavigatorWnd->Show(m_sizeResult.cx > sizeArea.x || m_sizeResult.cy > sizeArea.y);
+    // The texts describe the picture now shown, from the same file.
+    FindWindow(IDC_RESULT_SIZE)
+        ->SetLabel(wxString::Format(wxString::FromUTF8("%d × %d"), m_sizeResult.cx,
+                                    m_sizeResult.cy));
+    FindWindow(IDC_RESULT_BYTES)
+        ->SetLabel(wxString::Format("%5.2f KB (%d byte)", static_cast<double>(result.nBytes) / 1024,
+                                    static_cast<int>(result.nBytes)));
+  }
+  m_pPreviewArea->Refresh();
+  m_pNavigatorWnd->Refresh();
 }
 
 void CSetResizeDlg::DeletePreview() {
@@ -56,19 +95,9 @@ void CSetResizeDlg::DeletePreview() {
   m_strOutputFile.clear();
   m_pResultImg.reset();
   m_pNavigatorImg.reset();
-  m_bPreviewTried = false;
-}
-
-bool CSetResizeDlg::IsPreviewValid() { return Validate(false); }
-
-bool CSetResizeDlg::MakePreviewFile() {
-  if (!m_strOutputFile.empty() && GetPathType(m_strOutputFile) == PATH_FILE) return true;
-  if (m_bPreviewTried) return false;
-  m_bPreviewTried = true;
-  CImgThumb* pEntry = m_ppPreviewEntry != nullptr ? *m_ppPreviewEntry : nullptr;
-  if (pEntry == nullptr) return false;
-  ++m_nBuilds;
-  return ResizeFile(pEntry->m_strPath) && GetPathType(m_strOutputFile) == PATH_FILE;
+  m_rcNaviFrame = CRect();
+  if (wxWindow* pSize = FindWindow(IDC_RESULT_SIZE)) pSize->SetLabel(wxString());
+  if (wxWindow* pBytes = FindWindow(IDC_RESULT_BYTES)) pBytes->SetLabel(wxString());
 }
 
 void CSetResizeDlg::ComputeShownRect(const wxSize& sizeArea) {
@@ -93,21 +122,6 @@ void CSetResizeDlg::DrawPreview(wxDC& dc, const wxSize& sizeArea) {
   if (!off.pDC) return;
   wxDC& memDC = *off.pDC;
 
-  if (!m_pResultImg && IsPreviewValid() && MakePreviewFile()) {
-    CSize size(0, 0);
-    m_pResultImg = LoadPreviewFile(m_strOutputFile, size);
-    if (m_pResultImg) {
-      m_sizeResult = CSize(m_pResultImg->GetWidth(), m_pResultImg->GetHeight());
-      uint64_t nBytes = GetPathFileSize(m_strOutputFile);
-      FindWindow(IDC_RESULT_SIZE)
-          ->SetLabel(wxString::Format(wxString::FromUTF8("%d × %d"), m_sizeResult.cx,
-                                      m_sizeResult.cy));
-      FindWindow(IDC_RESULT_BYTES)
-          ->SetLabel(wxString::Format("%5.2f KB (%d byte)", static_cast<double>(nBytes) / 1024,
-                                      static_cast<int>(nBytes)));
-    }
-  }
-
   if (m_pResultImg) {
     bool bLarger = m_sizeResult.cx > sizeArea.x || m_sizeResult.cy > sizeArea.y;
     if (m_pNavigatorWnd->IsShown() != bLarger) m_pNavigatorWnd->Show(bLarger);
@@ -119,8 +133,14 @@ void CSetResizeDlg::DrawPreview(wxDC& dc, const wxSize& sizeArea) {
     }
   } else {
     if (m_pNavigatorWnd->IsShown()) m_pNavigatorWnd->Hide();
-    FindWindow(IDC_RESULT_SIZE)->SetLabel(wxString());
-    FindWindow(IDC_RESULT_BYTES)->SetLabel(wxString());
+    // The first preview of the dialog, or one after invalid settings, is
+    // still being made: a quiet mark in place of the picture.
+    if (IsPreviewPending()) {
+      const wxString mark = wxString::FromUTF8("…");
+      memDC.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+      const wxSize ext = memDC.GetTextExtent(mark);
+      memDC.DrawText(mark, (sizeArea.x - ext.x) / 2, (sizeArea.y - ext.y) / 2);
+    }
   }
   off.CopyTo(dc);
 }
@@ -129,12 +149,6 @@ void CSetResizeDlg::DrawNavigator(wxDC& dc, const wxSize& sizeArea) {
   COffscreen off(dc, sizeArea);
   if (!off.pDC) return;
   wxDC& memDC = *off.pDC;
-
-  if (!m_pNavigatorImg && IsPreviewValid() && MakePreviewFile()) {
-    CSize size(std::max(1, sizeArea.x), std::max(1, sizeArea.y));
-    m_pNavigatorImg = LoadPreviewFile(m_strOutputFile, size);
-    if (m_pNavigatorImg) m_sizeResult = size;
-  }
 
   if (m_pNavigatorImg) {
     CSize sizeFit = m_sizeResult;

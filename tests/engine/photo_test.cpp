@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -17,6 +22,7 @@
 #include "img.h"
 #include "imgfixtures.h"
 #include "pathfuncs.h"
+#include "previewmaker.h"
 #include "resize.h"
 #include "tempdir.h"
 
@@ -470,6 +476,57 @@ TEST_F(PhotoTest, OutputsGrowToWhatJpegAllowsWithinTheBudget) {
   r.m_nHeight = 20000;
   EXPECT_FALSE(r.ResizeFile(dir / "pano.jpg"));
   EXPECT_TRUE(Has(r.m_strError, "memory budget")) << r.m_strError;
+}
+
+// The preview worker decodes and encodes while this thread decodes too, in
+// every format, with the shared tables and caches (colour profiles, photo
+// information, HEIF); tools/tsan.sh runs it under ThreadSanitizer.
+TEST_F(PhotoTest, ThePreviewWorkerAndThisThreadDecodeTogether) {
+  const char* const names[] = {"phone6.jpg", "adobergb.jpg", "cmyk.jpg",     "greyprofile.jpg",
+                               "info.jpg",   "photo.heic",   "photo.webp",   "photo.tif",
+                               "adobergb.png", "deep16.png"};
+  std::mutex mutex;
+  std::vector<std::function<void()>> posted;
+  auto postedCount = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return posted.size();
+  };
+  size_t nDelivered = 0;
+  size_t nOk = 0;
+  CPreviewMaker maker(
+      [&](std::function<void()> fn) {
+        std::lock_guard<std::mutex> lock(mutex);
+        posted.push_back(std::move(fn));
+      },
+      [&](PreviewResult&& r) {
+        ++nDelivered;
+        nOk += r.bOk ? 1 : 0;
+      });
+  CResize settings;
+  settings.m_nWidth = 200;
+  settings.m_nHeight = 150;
+  settings.m_nFileSizeKB = 8;
+  settings.m_nMetadata = METADATA_ALL;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    maker.Start(settings, Fx(name), CSize(40, 40));
+    for (const char* other : names) {
+      CImg img;
+      CSize size(64, 64);
+      EXPECT_EQ(img.LoadFile(Fx(other), size, true), 0) << other << ": " << img.GetLastError();
+    }
+    for (int i = 0; i < 3000 && postedCount() == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<std::function<void()>> run;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      run.swap(posted);
+    }
+    for (auto& fn : run) fn();
+  }
+  EXPECT_EQ(nDelivered, std::size(names));
+  EXPECT_EQ(nOk, std::size(names));
 }
 
 }  // namespace

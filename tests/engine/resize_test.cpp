@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -98,6 +100,27 @@ class ResizeFileTest : public ::testing::Test {
   PrivateTmpDir m_tmp;
   TempDir m_src;
 };
+
+TEST_F(ResizeFileTest, ACancelledResizeStopsAtTheNextStepAndLeavesNoFile) {
+  const std::string src = MakeSource("a.jpg", 800, 600);
+  // Asked at the source's size, after decoding, then before each trial.
+  for (int nAnswerTrueAt : {1, 2, 3, 5}) {
+    SCOPED_TRACE(nAnswerTrueAt);
+    CResize r;
+    r.m_nWidth = 320;
+    r.m_nHeight = 240;
+    r.m_nFileSizeKB = 8;
+    int nAsked = 0;
+    r.m_fnCancelled = [&] { return ++nAsked >= nAnswerTrueAt; };
+    int nTrials = 0;
+    r.m_fnTrialObserver = [&](int, int64_t) { ++nTrials; };
+    EXPECT_FALSE(r.ResizeFile(src));
+    EXPECT_EQ(r.m_strError, "cancelled");
+    EXPECT_EQ(nAsked, nAnswerTrueAt);
+    EXPECT_EQ(nTrials, std::max(0, nAnswerTrueAt - 3));
+    EXPECT_EQ(TempFiles(), 0u);
+  }
+}
 
 TEST_F(ResizeFileTest, FixedQualityEncodesOnceIntoANewTemporaryFile) {
   const std::string src = MakeSource("a.jpg", 800, 600);

@@ -293,7 +293,8 @@ TEST_F(SubDialogTest, EveryTextFitsItsPlaceInBothLanguages) {
   for (auto& [name, pDlg] : dialogs) {
     SCOPED_TRACE(name);
     pDlg->Show();
-    RunEventsUntil([&] { return pDlg->IsShownOnScreen(); });
+    wxDialog* pShown = pDlg;  // a structured binding is not captured before C++20
+    RunEventsUntil([pShown] { return pShown->IsShownOnScreen(); });
     RunEventsUntil([] { return false; }, 50);
     std::vector<PlacedControl> controls = TextControls(pDlg);
     for (size_t i = 0; i < controls.size(); ++i) {

@@ -377,7 +377,7 @@ TEST_F(MainViewTest, TheSettingsDialogsArrowsStepTheViewsEntryAndItsPreviewFollo
       click.SetEventObject(pArrow);
       pArrow->GetEventHandler()->ProcessEvent(click);
       seen.push_back(m_pView->GetPreviewEntry());
-      dlg.Update();
+      ASSERT_TRUE(RunEventsUntil([&dlg] { return dlg.HasResult() && !dlg.IsPreviewPending(); }));
       results.push_back(dlg.GetResultSize());
     }
   });
@@ -459,6 +459,57 @@ TEST_F(MainViewTest, PreviewShowsTheRealResultWithItsByteSize) {
   ASSERT_TRUE(RunEventsUntil([this] { return m_pView->GetPreviewImage() != nullptr; }));
   EXPECT_EQ(m_pView->GetPreviewImage()->GetWidth(), 90);
   EXPECT_EQ(m_pView->GetPreviewImage()->GetHeight(), 120);
+}
+
+TEST_F(MainViewTest, OnlyTheNewestPreviewShowsAndARemovedEntryGetsNone) {
+  TempDir src;
+  Add(Photo(src, "a.jpg", 640, 480));
+  Add(Photo(src, "b.jpg", 480, 640, 2));
+  Add(Photo(src, "c.jpg", 600, 600, 3));
+  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  auto shown = [this] { return m_pView->GetPreviewImage() != nullptr && !m_pView->IsPreviewPending(); };
+  ASSERT_TRUE(RunEventsUntil(shown));
+  const int nResults = m_pView->GetPreviewResultCount();
+  wxWindow* pPanel = m_pView->GetPreviewPanel();
+  auto expectCaptionOfShownPicture = [this](const char* pszSize) {
+    const int nBytes = static_cast<int>(GetPathFileSize(m_pView->GetResize()->m_strOutputFile));
+    EXPECT_EQ(m_pView->GetPreviewCaption(),
+              platform::FormatResString((std::string(pszSize) + ", %5.2f KB (%d byte)").c_str(),
+                                        nBytes / 1024.0, nBytes));
+  };
+
+  // Two steps, each painted (which starts its preview) before any result
+  // arrives: the quiet mark shows meanwhile, then only the last entry's.
+  Command(CChildView::ID_NEXT);
+  pPanel->Update();
+  EXPECT_TRUE(m_pView->IsPreviewPending());
+  EXPECT_EQ(m_pView->GetPreviewCaption(), "");
+  Command(CChildView::ID_NEXT);
+  pPanel->Update();
+  ASSERT_TRUE(RunEventsUntil(shown));
+  RunEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(m_pView->GetPreviewResultCount(), nResults + 1);
+  EXPECT_EQ(m_pView->GetPreviewImage()->GetWidth(), 120);
+  pPanel->Update();
+  expectCaptionOfShownPicture("120×120");
+
+  // The previewed entry goes while its preview is made: the entry after it
+  // is previewed, and the removed one's result never arrives nor stays.
+  Command(CChildView::ID_PREV);
+  pPanel->Update();
+  ASSERT_TRUE(m_pView->IsPreviewPending());
+  m_pView->RemoveImage(1);
+  ASSERT_TRUE(RunEventsUntil(shown));
+  RunEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(m_pView->GetPreviewResultCount(), nResults + 2);
+  EXPECT_EQ(m_pView->GetPreviewImage()->GetWidth(), 120);
+  pPanel->Update();
+  expectCaptionOfShownPicture("120×120");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(m_tmp.path())) {
+    if (e.is_regular_file()) left.push_back(e.path());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{m_pView->GetResize()->m_strOutputFile});
 }
 
 TEST_F(MainViewTest, APreviewLargerThanThePanelPansWithTheMouse) {

@@ -116,8 +116,19 @@ class SetResizeDlgTest : public testing::Test {
   }
   // Clicks a radio button or check box on its mark.
   void ClickButton(int nId) { ClickAt(Item(nId), wxPoint(8, Item(nId)->GetSize().y / 2)); }
+  // Waits until the preview for the current settings is shown.
   bool WaitForResult() {
-    return RunEventsUntil([this] { return m_pDlg->HasResult(); });
+    return RunEventsUntil([this] { return m_pDlg->HasResult() && !m_pDlg->IsPreviewPending(); });
+  }
+  // The texts under the preview belong to the picture shown and its file.
+  void ExpectTextsOfTheShownPicture() {
+    const CSize size = m_pDlg->GetResultSize();
+    EXPECT_EQ(Text(1038), std::to_string(size.cx) + " × " + std::to_string(size.cy));
+    uint64_t nBytes = GetPathFileSize(m_pDlg->m_strOutputFile);
+    char szBytes[64];
+    std::snprintf(szBytes, sizeof szBytes, "%5.2f KB (%d byte)",
+                  static_cast<double>(nBytes) / 1024, static_cast<int>(nBytes));
+    EXPECT_EQ(Text(1039), szBytes);
   }
 
   TempDir m_dir;
@@ -279,13 +290,8 @@ TEST_F(SetResizeDlgTest, LargeResultShowsTheNavigatorAndPans) {
   Open({1600, 1200, 0, 0, 80});
   ASSERT_TRUE(WaitForResult());
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(1600, 1067));
-  EXPECT_EQ(Text(1038), "1600 × 1067");
-  uint64_t nBytes = GetPathFileSize(m_pDlg->m_strOutputFile);
-  ASSERT_GT(nBytes, 0u);
-  char szBytes[64];
-  std::snprintf(szBytes, sizeof szBytes, "%5.2f KB (%d byte)", static_cast<double>(nBytes) / 1024,
-                static_cast<int>(nBytes));
-  EXPECT_EQ(Text(1039), szBytes);
+  ASSERT_GT(GetPathFileSize(m_pDlg->m_strOutputFile), 0u);
+  ExpectTextsOfTheShownPicture();
   wxWindow* pNavigator = Item(1020);
   ASSERT_TRUE(RunEventsUntil([&] { return pNavigator->IsShownOnScreen(); }));
   ASSERT_TRUE(RunEventsUntil([&] { return m_pDlg->GetNavigatorFrame().Width() > 0; }));
@@ -362,11 +368,40 @@ TEST_F(SetResizeDlgTest, ChangesBeforeAPaintRebuildThePreviewOnce) {
   // Five edits arrive before the next paint, as fast typing does.
   auto* pWidth = static_cast<wxTextCtrl*>(Item(1021));
   for (const char* psz : {"6", "64", "640", "6400", "640"}) pWidth->SetValue(psz);
-  EXPECT_FALSE(m_pDlg->HasResult());
+  // Meanwhile the previous picture stays, with its own texts.
+  EXPECT_TRUE(m_pDlg->IsPreviewPending());
+  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(700, 467));
+  EXPECT_EQ(Text(1038), "700 × 467");
   ASSERT_TRUE(WaitForResult());
   RunEventsUntil([] { return false; }, 200);
   EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), nBuilds + 1);
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(640, 427));
+  ExpectTextsOfTheShownPicture();
+}
+
+TEST_F(SetResizeDlgTest, ASupersededPreviewNeverShows) {
+  CImg img;
+  MakePhotoLike(img, 3000, 2000);
+  std::string strPath = m_dir / "photo.jpg";
+  WriteJpeg(img, strPath, 80);
+  m_pParent->AddEntry(strPath, 3000, 2000);
+  // With a size limit each preview takes several encodings.
+  Open({700, 500, 0, 60, 80});
+  ASSERT_TRUE(WaitForResult());
+  const int nShown = m_pDlg->GetPreviewShownCount();
+  const int nBuilds = m_pDlg->GetPreviewBuildCount();
+  auto* pWidth = static_cast<wxTextCtrl*>(Item(1021));
+  pWidth->SetValue("640");
+  // Once the worker has the first change, a second one comes.
+  ASSERT_TRUE(RunEventsUntil([&] { return m_pDlg->GetPreviewBuildCount() == nBuilds + 1; }));
+  pWidth->SetValue("800");
+  ASSERT_TRUE(WaitForResult());
+  RunEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), nBuilds + 2);
+  EXPECT_EQ(m_pDlg->GetPreviewShownCount(), nShown + 1) << "the 640 preview was shown";
+  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(750, 500));
+  ExpectTextsOfTheShownPicture();
+  EXPECT_LT(GetPathFileSize(m_pDlg->m_strOutputFile), 60u * 1024);
 }
 
 TEST_F(SetResizeDlgTest, PrevAndNextMoveTheParentsEntryAndThePreviewFollows) {
@@ -434,7 +469,7 @@ TEST_F(SetResizeDlgTest, MeasurePreviewOfALargePhoto) {
     auto start = std::chrono::steady_clock::now();
     m_pDlg->RefreshPreview();
     ASSERT_TRUE(WaitForResult());
-    // The navigator's picture comes from the same file in the same paint.
+    // The navigator's picture comes with the same result.
     RunEventsUntil([this] { return m_pDlg->GetNavigatorFrame().Width() > 0; });
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
