@@ -660,10 +660,13 @@ TEST_F(MainViewTest, AClickDuringTheRunAsksAndYesStopsIt) {
   m_strFolderAnswer = NoSlash(out.path());
   // Two workers, also where the machine has one core.
   setenv("SNAPFIT_JOBS", "2", 1);
-  // A click on the view's surface (not a button) half a second in.
+  // A click on the view's surface (not a button) once the first file is
+  // out, so that it falls inside the run however fast the machine is.
   wxPoint pt = m_pView->GetScreenPosition() + wxPoint(300, 30);
-  pid_t pid = SpawnXdotool({"mousemove", std::to_string(pt.x), std::to_string(pt.y), "sleep",
-                            "0.6", "click", "1"});
+  pid_t pid = SpawnProgram(
+      {"sh", "-c",
+       "until [ -n \"$(ls -A \"$0\")\" ]; do sleep 0.01; done; xdotool mousemove \"$1\" \"$2\" click 1",
+       out.path(), std::to_string(pt.x), std::to_string(pt.y)});
   Command(CChildView::ID_SAVE_ALL);
   WaitProcess(pid);
   EXPECT_EQ(Texts(), (std::vector<std::string>{kAbort, kDone}));
