@@ -2,9 +2,9 @@
 # Save All of the photo corpus through the resizer's real window (under
 # Xvfb) with one worker per core and with one worker, next to quillmon-batch
 # -j 2 on the same files with the same settings (1600x1200 under 195 KB,
-# no turning). Each figure is the best of REPEAT runs (default 3); the
-# ratios compare the best times. Other work on the machine skews them: run
-# it when `uptime` shows a low load.
+# no turning). REPEAT rounds (default 3) of the three runs, each round's
+# times and ratios, the best time of each, and the quietest round. Other
+# work on the machine skews them: run it when `uptime` shows a low load.
 #
 # Usage: bash bench/window_save.sh [CORPUS_DIR] [BUILD_DIR]
 #   (defaults: build/bench-corpus, build/dev; REPEAT=n sets the runs)
@@ -48,17 +48,24 @@ batch() { # jobs
 }
 
 cores=$(nproc)
+# The three runs of a round follow each other, so a round's ratios see about
+# the same load; the quietest round (least total time) is shown apart.
 declare -A T
+quiet="" quietSum=""
 for ((r = 0; r < REPEAT; r++)); do
-  T[wn]+="$(window "$cores") "
-  T[w1]+="$(window 1) "
-  T[b2]+="$(batch 2) "
+  wn=$(window "$cores") w1=$(window 1) b2=$(batch 2)
+  T[wn]+="$wn " T[w1]+="$w1 " T[b2]+="$b2 "
+  line=$(awk -v wn="$wn" -v w1="$w1" -v b2="$b2" -v r=$((r + 1)) 'BEGIN{
+    printf "round %d: window %.2f s, one worker %.2f s, quillmon-batch -j 2 %.2f s: %.2fx batch, %.2fx one worker",
+      r, wn, w1, b2, b2/wn, w1/wn }')
+  echo "$line"
+  sum=$(awk -v a="$wn" -v b="$w1" -v c="$b2" 'BEGIN{print a+b+c}')
+  if [ -z "$quietSum" ] || awk -v a="$sum" -v b="$quietSum" 'BEGIN{exit !(a < b)}'; then
+    quiet=$line quietSum=$sum
+  fi
 done
-echo "runs (s): window ${T[wn]}| one worker ${T[w1]}| quillmon-batch -j 2 ${T[b2]}"
 for k in wn w1 b2; do T[$k]=$(tr ' ' '\n' <<<"${T[$k]}" | grep . | best); done
-printf 'window, %d workers:   %6.2f s  (%.2f photos/s)\n' "$cores" "${T[wn]}" \
-  "$(awk -v n=${#FILES[@]} -v t="${T[wn]}" 'BEGIN{print n/t}')"
-printf 'window, one worker:   %6.2f s\n' "${T[w1]}"
-printf 'quillmon-batch -j 2:  %6.2f s\n' "${T[b2]}"
-awk -v wn="${T[wn]}" -v w1="${T[w1]}" -v b2="${T[b2]}" 'BEGIN{
-  printf "window throughput: %.2fx quillmon-batch -j 2, %.2fx its one-worker run\n", b2/wn, w1/wn }'
+printf 'best of %d: window, %d workers %.2f s (%.2f photos/s); one worker %.2f s; quillmon-batch -j 2 %.2f s\n' \
+  "$REPEAT" "$cores" "${T[wn]}" "$(awk -v n=${#FILES[@]} -v t="${T[wn]}" 'BEGIN{print n/t}')" \
+  "${T[w1]}" "${T[b2]}"
+echo "quietest ${quiet}"
