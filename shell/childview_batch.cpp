@@ -19,9 +19,9 @@ void CChildView::RunResize(bool bAll) {
   // folder of the first photo to be saved.
   std::string strFolder = m_strLastFolder;
   if (strFolder.empty()) {
-    for (size_t i = 0; i < m_arrThumbs.size(); ++i) {
-      if (bAll || m_wndList->IsSelected(i)) {
-        const std::string& strPath = m_arrThumbs[i]->m_strPath;
+    for (size_t i = 0; i < m_list.GetCount(); ++i) {
+      if (bAll || m_list.IsSelected(i)) {
+        const std::string& strPath = m_list.GetEntry(i)->m_strPath;
         const size_t nSlash = strPath.find_last_of('/');
         if (nSlash != std::string::npos) strFolder = strPath.substr(0, nSlash == 0 ? 1 : nSlash);
         break;
@@ -37,9 +37,9 @@ void CChildView::RunResize(bool bAll) {
   std::vector<std::string> arrSources;
   std::vector<bool> arrDue;
   int nDue = 0;
-  for (size_t i = 0; i < m_arrThumbs.size(); ++i) {
-    const bool bDue = bAll || m_wndList->IsSelected(i);
-    arrSources.push_back(m_arrThumbs[i]->m_strPath);
+  for (size_t i = 0; i < m_list.GetCount(); ++i) {
+    const bool bDue = bAll || m_list.IsSelected(i);
+    arrSources.push_back(m_list.GetEntry(i)->m_strPath);
     arrDue.push_back(bDue);
     nDue += bDue ? 1 : 0;
   }

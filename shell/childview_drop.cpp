@@ -74,5 +74,5 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
     QuillmonMessageBox(this, skipped.FormatMessage(platform::GetSystemDefaultLangID()),
                        wxOK | wxICON_WARNING);
   }
-  platform::Trace("drop-end " + std::to_string(m_arrThumbs.size()));
+  platform::Trace("drop-end " + std::to_string(m_list.GetCount()));
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "browse.h"
 #include "childview.h"
 #include "helpwnd.h"
 #include "imgdat.h"
@@ -16,7 +15,7 @@
 #include "trace.h"
 
 CImgThumbListBox* CChildView::CreateListBox() {
-  if (m_wndList == nullptr) m_wndList = new CImgThumbListBox(this, ID_LIST);
+  if (m_wndList == nullptr) m_wndList = new CImgThumbListBox(this, ID_LIST, &m_list);
   return m_wndList;
 }
 
@@ -25,60 +24,35 @@ void CChildView::InvalidatePreviewPanel() {
 }
 
 void CChildView::UpdateDropHint() {
-  if (m_pHelpDrop != nullptr) m_pHelpDrop->Show(m_arrThumbs.empty());
+  if (m_pHelpDrop != nullptr) m_pHelpDrop->Show(m_list.IsEmpty());
 }
 
 bool CChildView::AddImage(const std::string& strPath) {
-  for (const auto& pEntry : m_arrThumbs) {
-    if (pEntry->m_strPath == strPath) return false;
-  }
-  if (!IsPictureFileName(strPath)) return false;
   if (CreateListBox() == nullptr) return false;
-
-  auto pThumb = std::make_unique<CImg>();
-  CSize size(THUMB_BOX, THUMB_BOX);
-  if (pThumb->LoadFile(strPath, size, true) != 0) {
-    // A drop reports the pictures it could not read once it is done.
-    if (m_pSkipped != nullptr) m_pSkipped->Add(strPath, pThumb->GetLastErrorKind());
-    return false;
-  }
-  auto pEntry = std::make_unique<CImgThumb>();
-  pEntry->m_strPath = strPath;
-  pEntry->m_pThumb = std::move(pThumb);
-  pEntry->m_nSrcWidth = size.cx;
-  pEntry->m_nSrcHeight = size.cy;
-  m_wndList->AddRow(pEntry.get());
-  m_arrThumbs.push_back(std::move(pEntry));
-
-  if (m_nPreview == -1) {
-    m_nPreview = 0;
-    InvalidatePreviewPanel();
-  }
-  DrawStatusText();
-  UpdateDropHint();
+  const int nPreviewBefore = m_list.GetPreviewIndex();
+  int nLoadError = LOAD_OK;
+  const CImageList::AddResult result = m_list.Add(strPath, &nLoadError);
+  // A drop reports the pictures it could not read once it is done.
+  if (result == CImageList::ADD_UNREADABLE && m_pSkipped != nullptr) m_pSkipped->Add(strPath, nLoadError);
+  if (result != CImageList::ADD_ADDED) return false;
+  OnImagesAdded(nPreviewBefore);
   return true;
 }
 
-void CChildView::RemoveImage(int nIndex) {
-  if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_arrThumbs.size()) return;
-  // The row goes first, so no row is left pointing at a deleted entry.
-  if (m_wndList != nullptr) m_wndList->DeleteRow(nIndex);
-  if (m_pPreviewEntry == m_arrThumbs[static_cast<size_t>(nIndex)].get()) m_pPreviewEntry = nullptr;
-  m_arrThumbs.erase(m_arrThumbs.begin() + nIndex);
+void CChildView::OnImagesAdded(int nPreviewBefore) {
+  if (m_wndList != nullptr) m_wndList->SyncRows();
+  // The first entry of a list without preview is shown.
+  if (nPreviewBefore == -1 && m_list.GetPreviewIndex() != -1) InvalidatePreviewPanel();
+  DrawStatusText();
+  UpdateDropHint();
+}
 
-  const int nCount = static_cast<int>(m_arrThumbs.size());
-  if (m_nPreview >= nCount) {
-    DiscardPreview();
-    m_nPreview = nCount - 1;
-    InvalidatePreviewPanel();
-  } else if (nIndex < m_nPreview) {
-    // The shown entry moved up one row: the index follows it, the picture
-    // stays valid.
-    --m_nPreview;
-  } else if (nIndex == m_nPreview) {
-    // The shown entry is gone; the one that took its row is shown instead.
-    DiscardPreview();
-    m_nPreview = nIndex;
+void CChildView::RemoveImage(int nIndex) {
+  const CImageList::RemoveResult result = m_list.Remove(nIndex);
+  if (result == CImageList::REMOVE_NONE) return;
+  if (m_wndList != nullptr) m_wndList->SyncRows();
+  if (result == CImageList::REMOVE_PREVIEW_CHANGED) {
+    DiscardPreviewPicture();
     InvalidatePreviewPanel();
   }
   DrawStatusText();
@@ -86,13 +60,12 @@ void CChildView::RemoveImage(int nIndex) {
 }
 
 void CChildView::RemoveImages(bool bAll) {
-  if (m_arrThumbs.empty()) return;
+  if (m_list.IsEmpty()) return;
   if (bAll) {
-    while (!m_arrThumbs.empty()) RemoveImage(0);
+    while (!m_list.IsEmpty()) RemoveImage(0);
     return;
   }
-  if (m_wndList == nullptr) return;
-  std::vector<int> sel = m_wndList->GetSelRows();
+  std::vector<int> sel = m_list.GetSelRows();
   // From the highest row down, so every index still names its entry.
   for (auto it = sel.rbegin(); it != sel.rend(); ++it) RemoveImage(*it);
 }
@@ -102,45 +75,38 @@ void CChildView::ShowPrevImage() { StepPreview(false); }
 void CChildView::ShowNextImage() { StepPreview(true); }
 
 void CChildView::StepPreview(bool bNext) {
-  if (m_wndList == nullptr || m_arrThumbs.empty()) return;
-  int nNew = StepPreviewIndex(m_nPreview, static_cast<int>(m_arrThumbs.size()),
-                              m_wndList->GetSelRows(), bNext);
-  DiscardPreview();
-  m_nPreview = nNew;
+  if (m_wndList == nullptr || m_list.IsEmpty()) return;
+  DiscardPreviewPicture();
+  m_list.StepPreview(bNext);
   InvalidatePreviewPanel();
-  m_pPreviewEntry = m_arrThumbs[static_cast<size_t>(nNew)].get();
 }
 
-void CChildView::DiscardPreview() {
+void CChildView::DiscardPreviewPicture() {
   if (m_pResize != nullptr && !m_pResize->m_strOutputFile.empty() &&
       GetPathType(m_pResize->m_strOutputFile) != PATH_NONE) {
     unlink(m_pResize->m_strOutputFile.c_str());
   }
   m_pPreviewImg.reset();
-  m_nPreview = -1;
+}
+
+void CChildView::DiscardPreview() {
+  DiscardPreviewPicture();
+  m_list.SetPreviewIndex(-1);
 }
 
 void CChildView::OnRowClick(int nRow) {
-  if (m_wndList == nullptr || nRow < 0 || static_cast<size_t>(nRow) >= m_arrThumbs.size()) return;
+  if (m_wndList == nullptr || nRow < 0 || static_cast<size_t>(nRow) >= m_list.GetCount()) return;
   platform::Trace("row-click " + std::to_string(nRow));
   // The count line names the selected entries too.
   DrawStatusText();
-  if (m_wndList->IsSelected(static_cast<size_t>(nRow)) || m_wndList->GetSelCount() == 0) {
-    DiscardPreview();
-    m_nPreview = nRow;
-    InvalidatePreviewPanel();
-  } else {
-    // The click took the row out of a selection that still has others.
-    ShowPrevImage();
-  }
+  DiscardPreviewPicture();
+  m_list.ShowClickedRow(nRow);
+  InvalidatePreviewPanel();
 }
 
 void CChildView::SaveImageList() {
-  std::vector<std::string> paths;
-  paths.reserve(m_arrThumbs.size());
-  for (const auto& pEntry : m_arrThumbs) paths.push_back(pEntry->m_strPath);
   // Not reported when it cannot be written: the old file then stays.
-  SaveImgDat(m_strImgDatPath, paths);
+  SaveImgDat(m_strImgDatPath, m_list.GetPaths());
 }
 
 void CChildView::LoadImageList() {
