@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ class CChildView : public wxWindow {
   // Deletes the preview picture and its temporary file; the preview index
   // becomes -1.
   void DiscardPreview();
+  // Offers every path to the list as AddImage does, in order, with the
+  // thumbnails made ahead by workers (one per core). fnAfter(i, bAdded)
+  // runs after path i; false stops the intake there, as does Yes to the
+  // stop question asked on a click while a thumbnail is awaited (the
+  // windows are painted meanwhile). False when stopped.
+  bool OfferImages(const std::vector<std::string>& arrPaths,
+                   const std::function<bool(size_t nIndex, bool bAdded)>& fnAfter);
   // IMG.DAT: restore with a progress window; save on exit.
   void LoadImageList();
   void SaveImageList();

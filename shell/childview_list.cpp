@@ -7,6 +7,7 @@
 #include "childview.h"
 #include "helpwnd.h"
 #include "imgdat.h"
+#include "intake.h"
 #include "paintpump.h"
 #include "pathfuncs.h"
 #include "progressdlg.h"
@@ -109,6 +110,40 @@ void CChildView::SaveImageList() {
   SaveImgDat(m_strImgDatPath, m_list.GetPaths());
 }
 
+bool CChildView::OfferImages(const std::vector<std::string>& arrPaths,
+                             const std::function<bool(size_t nIndex, bool bAdded)>& fnAfter) {
+  if (CreateListBox() == nullptr) return false;
+  // Thumbnails are made only for paths that would be tried now; a path that
+  // comes twice is tried twice and its second entry refused as a duplicate,
+  // as one add after the other would.
+  std::vector<bool> arrWanted(arrPaths.size());
+  for (size_t i = 0; i < arrPaths.size(); ++i) {
+    arrWanted[i] = m_list.CheckNew(arrPaths[i]) == CImageList::ADD_ADDED;
+  }
+  CThumbIntake intake(m_list.GetThumbMaker(), arrPaths, arrWanted, IntakeWorkerCount());
+  for (size_t i = 0; i < arrPaths.size(); ++i) {
+    CThumbIntake::Item item;
+    while (!intake.TakeNext(item, 15)) {
+      // The next thumbnail is not made yet: the windows stay painted and a
+      // click asks whether to stop.
+      if (CProgressDlg::QueryAbort()) return false;
+      PumpPaintMessages();
+    }
+    bool bAdded = false;
+    if (item.pEntry != nullptr) {
+      const int nPreviewBefore = m_list.GetPreviewIndex();
+      bAdded = m_list.Append(std::move(item.pEntry)) == CImageList::ADD_ADDED;
+      if (bAdded) OnImagesAdded(nPreviewBefore);
+    } else if (item.bTried && m_pSkipped != nullptr &&
+               m_list.CheckNew(arrPaths[i]) == CImageList::ADD_ADDED) {
+      // A drop reports the pictures it could not read once it is done.
+      m_pSkipped->Add(arrPaths[i], item.nLoadError);
+    }
+    if (!fnAfter(i, bAdded)) return false;
+  }
+  return true;
+}
+
 void CChildView::LoadImageList() {
   CImgDatReader reader;
   if (m_strImgDatPath.empty() || !reader.Open(m_strImgDatPath)) return;
@@ -117,15 +152,27 @@ void CChildView::LoadImageList() {
   uint64_t nLength = std::min<uint64_t>(reader.GetLength(), INT_MAX);
   auto* pProgress = new CProgressDlg(this, static_cast<int>(nLength));
   uint64_t nDone = 0;
-  std::string strPath;
-  while (reader.Next(strPath)) {
+  auto fnAfter = [&](size_t, bool bAdded) {
     // Records that add nothing (file gone, undecodable, duplicate) pass
     // without a step, a question or a paint.
-    if (!AddImage(strPath)) continue;
+    if (!bAdded) return true;
     nDone += IMGDAT_RECORD_SIZE;
     pProgress->SetPos(static_cast<int>(std::min<uint64_t>(nDone, INT_MAX)));
-    if (CProgressDlg::QueryAbort()) break;
+    if (CProgressDlg::QueryAbort()) return false;
     PumpPaintMessages();
+    return true;
+  };
+  // The file is read in pieces, so a long foreign file never sits in memory
+  // whole, and a stop leaves the rest unread.
+  constexpr size_t kPiece = 4096;
+  std::vector<std::string> arrPaths;
+  std::string strPath;
+  bool bGoOn = true;
+  while (bGoOn) {
+    arrPaths.clear();
+    while (arrPaths.size() < kPiece && reader.Next(strPath)) arrPaths.push_back(strPath);
+    if (arrPaths.empty()) break;
+    bGoOn = OfferImages(arrPaths, fnAfter) && arrPaths.size() == kPiece;
   }
   pProgress->Destroy();
   pList->Thaw();

@@ -12,12 +12,15 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "childview.h"
+#include "collectfiles.h"
 #include "guitest.h"
 #include "helpwnd.h"
 #include "imgfixtures.h"
@@ -350,7 +353,11 @@ TEST_F(ViewListTest, AClickDuringTheRestoreAsksAndYesStops) {
     ASSERT_EQ(m_questions.size(), 1u);
     EXPECT_EQ(m_questions[0], "Are you sure to abort?");
     if (nAnswer == wxYES) {
-      EXPECT_EQ(EntryPaths(), std::vector<std::string>{paths[0]});
+      // Stopped at the first chance: after the first entry, or before it
+      // when the question came while its thumbnail was being made.
+      std::vector<std::string> got = EntryPaths();
+      EXPECT_LE(got.size(), 1u);
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), paths.begin()));
     } else {
       EXPECT_EQ(EntryPaths(), paths);
     }
@@ -496,13 +503,26 @@ size_t CountOpenDescriptors() {
 }  // namespace
 
 // A big folder tree dropped on the view: three quarters real JPEGs, the rest
-// broken JPEGs and other files, 100 to a folder. SNAPFIT_DROP_LOAD_FILES sets
-// the size (bench/window_load.sh runs 1,000 and 10,000 and reports memory).
+// broken JPEGs and other files, 100 to a folder; the thumbnails are made by
+// several workers and the rows arrive in the gathered order.
+// SNAPFIT_DROP_LOAD_FILES sets the size; SNAPFIT_DROP_LOAD_PHOTOS names a
+// folder of photos whose copies make up the whole tree instead (the drop's
+// time is printed: bench/window_load.sh runs both and reports memory).
 TEST_F(ViewListTest, ABigMixedTreeDropsWholeAndAClickStillStopsIt) {
   int nFiles = 2000;
   if (const char* psz = getenv("SNAPFIT_DROP_LOAD_FILES")) nFiles = std::max(4, atoi(psz));
+  // Several workers also on one core; a run may ask for its own number.
+  setenv("SNAPFIT_INTAKE_WORKERS", "4", 0);
   std::vector<std::string> photos;
-  for (int i = 0; i < 3; ++i) {
+  const char* pszPhotos = getenv("SNAPFIT_DROP_LOAD_PHOTOS");
+  if (pszPhotos != nullptr) {
+    for (const auto& item : std::filesystem::directory_iterator(pszPhotos)) {
+      if (item.is_regular_file() && item.path().extension() == ".jpg") photos.push_back(item.path());
+    }
+    std::sort(photos.begin(), photos.end());
+    ASSERT_FALSE(photos.empty()) << pszPhotos;
+  }
+  for (int i = 0; pszPhotos == nullptr && i < 3; ++i) {
     CImg img;
     MakePhotoLike(img, 64 + 40 * i, 48 + 30 * i, static_cast<uint32_t>(i + 1));
     photos.push_back(m_dir / ("photo" + std::to_string(i) + ".jpg"));
@@ -513,27 +533,44 @@ TEST_F(ViewListTest, ABigMixedTreeDropsWholeAndAClickStillStopsIt) {
   std::string text = m_dir.WriteFile("notes.txt", "not a picture");
   std::string tree = m_dir.MakeFolder("tree");
   int nJpegs = 0;
+  int nBroken = 0;
   for (int i = 0; i < nFiles; ++i) {
     std::string folder = tree + "/d" + std::to_string(i / 100);
     if (i % 100 == 0) {
       ASSERT_TRUE(std::filesystem::create_directory(folder));
     }
     std::string from, name = folder + "/f" + std::to_string(i);
-    switch (i % 20) {
-      case 0: case 1: from = broken; name += ".jpg"; break;
+    switch (pszPhotos != nullptr ? 20 : i % 20) {
+      case 0: case 1: from = broken; name += ".jpg"; ++nBroken; break;
       case 2: case 3: case 4: from = text; name += ".txt"; break;
-      default: from = photos[static_cast<size_t>(i) % 3]; name += ".JPG"; ++nJpegs; break;
+      default: from = photos[static_cast<size_t>(i) % photos.size()]; name += ".JPG"; ++nJpegs; break;
     }
-    ASSERT_EQ(link(from.c_str(), name.c_str()), 0) << name;
+    // Copies where a link cannot be made (another file system).
+    if (link(from.c_str(), name.c_str()) != 0) {
+      ASSERT_TRUE(std::filesystem::copy_file(from, name)) << name;
+    }
+  }
+  std::vector<std::string> gathered;
+  CollectFiles(tree, gathered, true);
+  std::vector<std::string> expected;
+  for (const std::string& path : gathered) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".JPG") == 0) expected.push_back(path);
   }
 
   const size_t nFdsBefore = CountOpenDescriptors();
+  const auto start = std::chrono::steady_clock::now();
   m_pView->OnDropFiles({tree});
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  printf("drop of %d files: %.2f s with SNAPFIT_INTAKE_WORKERS=%s\n", nFiles, took.count(),
+         getenv("SNAPFIT_INTAKE_WORKERS"));
   EXPECT_EQ(m_pView->GetImageCount(), static_cast<size_t>(nJpegs));
+  EXPECT_EQ(EntryPaths(), expected) << "rows in the gathered order";
   ExpectRowsMatchEntries();
   // One message names the broken pictures; the text files pass silently.
-  ASSERT_EQ(m_questions.size(), 1u);
-  EXPECT_EQ(m_questions[0].find(std::to_string(nFiles / 10) + " "), 0u) << m_questions[0];
+  ASSERT_EQ(m_questions.size(), nBroken > 0 ? 1u : 0u);
+  if (nBroken > 0) {
+    EXPECT_EQ(m_questions[0].find(std::to_string(nBroken) + " "), 0u) << m_questions[0];
+  }
   m_questions.clear();
   RunEventsUntil([] { return FindProgress() == nullptr; });
   EXPECT_LE(CountOpenDescriptors(), nFdsBefore + 2) << "descriptors left open";
