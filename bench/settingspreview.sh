@@ -27,5 +27,5 @@ for i in 1 2 3; do
 done | best | sed 's/^/quillmon-batch, one file: /; s/$/ ms (best of 3)/'
 
 SNAPFIT_PREVIEW_PHOTO="$WORK/photo24mp.jpg" LC_ALL=en_US.UTF-8 \
-  xvfb-run -a -s '-screen 0 1600x1200x24' "$BUILD/tests/settingsdlg/settingsdlg_tests" \
+  xvfb-run -a -s '-screen 0 1600x1200x24' "$BUILD/tests/shell/settingsdlg_tests" \
   --gtest_filter='*MeasurePreviewOfALargePhoto' 2>/dev/null | grep '^preview'

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 # The peers, Xvfb and the other test tools (tools/run.sh installs none of them).
 bash tools/setup-debian.sh --test >&2
 build=${BUILD:-build/dev}
-bin=$build/tests/viewlist/viewlist_tests
+bin=$build/tests/shell/viewlist_tests
 [ -x "$bin" ] || { echo "build first: bash tools/build.sh $build" >&2; exit 1; }
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 LC_ALL=en_US.UTF-8
 

@@ -233,7 +233,7 @@ bool DecodeWebp(const uint8_t* p, size_t n, uint64_t nBudget,
   if (dec != CSize(w, h)) {
     // Keep the aspect ratio: scale both sides by the smaller reduction.
     const double f = std::max(static_cast<double>(dec.cx) / w, static_cast<double>(dec.cy) / h);
-    dec = CSize(std::max(1, static_cast<int>(w * f + 0.5)), std::max(1, static_cast<int>(h * f + 0.5)));
+    dec = CSize(std::max(1, RoundHalfUp(w * f)), std::max(1, RoundHalfUp(h * f)));
     config.options.use_scaling = 1;
     config.options.scaled_width = dec.cx;
     config.options.scaled_height = dec.cy;

@@ -3,13 +3,16 @@
 #include <climits>
 #include <cstdint>
 
-int RoundedProportion(int a, int b, int c) {
-  double q = static_cast<double>(a) * static_cast<double>(b) / static_cast<double>(c) + 0.5;
-  // Settings files are read without checks, so absurd sizes can arrive here;
-  // converting an out-of-range double to int would be undefined.
+int RoundHalfUp(double x) {
+  const double q = x + 0.5;
+  // Settings files are read without checks, so absurd sizes can arrive here.
   if (!(q < static_cast<double>(INT_MAX))) return INT_MAX;
   if (!(q > static_cast<double>(INT_MIN))) return INT_MIN;
   return static_cast<int>(q);
+}
+
+int RoundedProportion(int a, int b, int c) {
+  return RoundHalfUp(static_cast<double>(a) * static_cast<double>(b) / static_cast<double>(c));
 }
 
 namespace {

@@ -20,17 +20,6 @@ namespace platform {
 struct ResourceTable;
 }
 
-struct CRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  CRect() = default;
-  CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-};
-
 // A class identifier of an image codec.
 struct CLSID {
   uint32_t Data1;

@@ -1,11 +1,5 @@
 #include "settingsform.h"
 
-namespace {
-
-int R(double x) { return static_cast<int>(x + 0.5); }
-
-}  // namespace
-
 const SizePreset kSizePresets[14] = {
     {1003, 160, 120},   {1004, 320, 240},   {1005, 640, 480},   {1006, 800, 600},
     {1007, 1024, 768},  {1008, 1280, 1024}, {1009, 1600, 1200}, {1026, 32, 32},
@@ -54,14 +48,14 @@ int ToggleGroupValue(ToggleGroup& g) {
   return 1;
 }
 
-CRectI NavigatorFrame(const CRectI& rcImage, CSize sizeResult, CSize ptPan, CSize sizeShown) {
+CRect NavigatorFrame(const CRect& rcImage, CSize sizeResult, CSize ptPan, CSize sizeShown) {
   const int fw = rcImage.Width(), fh = rcImage.Height();
   if (sizeResult.cx <= 0 || sizeResult.cy <= 0) return rcImage;
-  CRectI f;
-  f.left = R(static_cast<double>(ptPan.cx) * fw / sizeResult.cx);
-  f.top = R(static_cast<double>(ptPan.cy) * fh / sizeResult.cy);
-  f.right = f.left + R(static_cast<double>(sizeShown.cx) / sizeResult.cx * fw);
-  f.bottom = f.top + R(static_cast<double>(sizeShown.cy) / sizeResult.cy * fh);
+  CRect f;
+  f.left = RoundHalfUp(static_cast<double>(ptPan.cx) * fw / sizeResult.cx);
+  f.top = RoundHalfUp(static_cast<double>(ptPan.cy) * fh / sizeResult.cy);
+  f.right = f.left + RoundHalfUp(static_cast<double>(sizeShown.cx) / sizeResult.cx * fw);
+  f.bottom = f.top + RoundHalfUp(static_cast<double>(sizeShown.cy) / sizeResult.cy * fh);
   f.left += rcImage.left;
   f.right += rcImage.left;
   f.top += rcImage.top;
@@ -69,8 +63,8 @@ CRectI NavigatorFrame(const CRectI& rcImage, CSize sizeResult, CSize ptPan, CSiz
   return f;
 }
 
-CRectI DragNavigatorFrame(const CRectI& rcStart, int dx, int dy, const CRectI& rcImage) {
-  CRectI f = rcStart;
+CRect DragNavigatorFrame(const CRect& rcStart, int dx, int dy, const CRect& rcImage) {
+  CRect f = rcStart;
   const int w = f.Width(), h = f.Height();
   f.left += dx;
   f.top += dy;
@@ -83,8 +77,10 @@ CRectI DragNavigatorFrame(const CRectI& rcStart, int dx, int dy, const CRectI& r
   return f;
 }
 
-CSize PanFromNavigatorFrame(const CRectI& rcFrame, const CRectI& rcImage, CSize sizeResult) {
+CSize PanFromNavigatorFrame(const CRect& rcFrame, const CRect& rcImage, CSize sizeResult) {
   if (rcImage.Width() <= 0 || rcImage.Height() <= 0) return CSize(0, 0);
-  return CSize(R(static_cast<double>(sizeResult.cx) / rcImage.Width() * (rcFrame.left - rcImage.left)),
-               R(static_cast<double>(sizeResult.cy) / rcImage.Height() * (rcFrame.top - rcImage.top)));
+  return CSize(RoundHalfUp(static_cast<double>(sizeResult.cx) / rcImage.Width() *
+                           (rcFrame.left - rcImage.left)),
+               RoundHalfUp(static_cast<double>(sizeResult.cy) / rcImage.Height() *
+                           (rcFrame.top - rcImage.top)));
 }

@@ -58,19 +58,11 @@ int ToggleGroupValue(ToggleGroup& group);
 // Where the frame over the shown part of a result of sizeResult goes in the
 // navigator, whose scaled picture lies at rcImage; ptPan is the top-left of
 // the shown part and sizeShown its size, in result pixels.
-struct CRectI {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool operator==(const CRectI& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-};
-CRectI NavigatorFrame(const CRectI& rcImage, CSize sizeResult, CSize ptPan, CSize sizeShown);
+CRect NavigatorFrame(const CRect& rcImage, CSize sizeResult, CSize ptPan, CSize sizeShown);
 
 // The frame rcStart dragged by (dx, dy), kept inside rcImage without changing
 // its size (left and top first, then right and bottom).
-CRectI DragNavigatorFrame(const CRectI& rcStart, int dx, int dy, const CRectI& rcImage);
+CRect DragNavigatorFrame(const CRect& rcStart, int dx, int dy, const CRect& rcImage);
 
 // The pan position (result pixels) for a frame at rcFrame.
-CSize PanFromNavigatorFrame(const CRectI& rcFrame, const CRectI& rcImage, CSize sizeResult);
+CSize PanFromNavigatorFrame(const CRect& rcFrame, const CRect& rcImage, CSize sizeResult);

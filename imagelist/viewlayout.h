@@ -5,18 +5,6 @@
 
 #include "geometry.h"
 
-struct LayoutRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  LayoutRect() = default;
-  LayoutRect(int nX, int nY, int nWidth, int nHeight)
-      : x(nX), y(nY), width(nWidth), height(nHeight) {}
-  int Right() const { return x + width; }
-  int Bottom() const { return y + height; }
-  bool operator==(const LayoutRect& o) const {
-    return x == o.x && y == o.y && width == o.width && height == o.height;
-  }
-};
-
 // Cell sizes of the button pictures (picture size divided by its cell grid).
 struct ButtonCells {
   CSize save{160, 24};
@@ -28,14 +16,14 @@ struct ButtonCells {
 };
 
 struct ViewLayout {
-  LayoutRect save, saveAll, list, del, delAll, settingsPanel, settingsButton, preview,
+  CRect save, saveAll, list, del, delAll, settingsPanel, settingsButton, preview,
       next, prev, close, minimize, help, home;
   // Cut out of the preview panel's region, in the panel's own coordinates:
   // the corner the two arrow buttons fill.
-  LayoutRect previewCutout;
+  CRect previewCutout;
   // The two hint popups, in view client coordinates (add the view's screen
   // origin to place them).
-  LayoutRect dropHint, settingsHint;
+  CRect dropHint, settingsHint;
 };
 
 // The layout for a client area of nWidth x nHeight.

@@ -5,6 +5,7 @@
 #include "childview.h"
 #include "msgbox.h"
 #include "batchrun.h"
+#include "browsefolder.h"
 #include "paintpump.h"
 #include "pathfuncs.h"
 #include "progressdlg.h"

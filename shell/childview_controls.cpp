@@ -53,7 +53,7 @@ class CPanelWnd : public wxWindow {
   DrawFn m_fnDraw;
 };
 
-wxRect ToWx(const LayoutRect& rc) { return wxRect(rc.x, rc.y, rc.width, rc.height); }
+wxRect ToWx(const CRect& rc) { return wxRect(rc.left, rc.top, rc.Width(), rc.Height()); }
 
 CSize CellOf(const CPictureButton* pBtn) {
   wxSize size = pBtn ? pBtn->GetCellSize() : wxSize(0, 0);
@@ -68,7 +68,7 @@ void DestroyAndClear(T*& pWnd) {
   p->Destroy();
 }
 
-void Place(wxWindow* pWnd, const LayoutRect& rc) {
+void Place(wxWindow* pWnd, const CRect& rc) {
   if (pWnd == nullptr) return;
   pWnd->SetSize(ToWx(rc));
   pWnd->Refresh();
@@ -182,6 +182,6 @@ void CChildView::LayoutHints() {
   for (auto [pHint, rc] : {std::make_pair(m_pHelpDrop, l.dropHint),
                            std::make_pair(m_pHelpSettings, l.settingsHint)}) {
     if (pHint == nullptr) continue;
-    pHint->SetSize(origin.x + rc.x, origin.y + rc.y, rc.width, rc.height);
+    pHint->SetSize(origin.x + rc.left, origin.y + rc.top, rc.Width(), rc.Height());
   }
 }

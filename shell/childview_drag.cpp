@@ -12,8 +12,8 @@
 
 namespace {
 
-BorderRect ToBorderRect(const wxRect& rc) {
-  return BorderRect{rc.x, rc.y, rc.x + rc.width, rc.y + rc.height};
+CRect ToRect(const wxRect& rc) {
+  return CRect{rc.x, rc.y, rc.x + rc.width, rc.y + rc.height};
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ bool CChildView::HitTestPreview(const wxPoint& pt) const {
 
 void CChildView::OnLButtonDown(wxMouseEvent& event) {
   wxSize size = GetClientSize();
-  int nZone = HitTestBorder(BorderRect{0, 0, size.x, size.y}, event.GetX(), event.GetY());
+  int nZone = HitTestBorder(CRect{0, 0, size.x, size.y}, event.GetX(), event.GetY());
   if (nZone != BORDER_NONE) {
     TrackBorderDrag(nZone);
     return;
@@ -77,7 +77,7 @@ void CChildView::OnLButtonDown(wxMouseEvent& event) {
 
 void CChildView::OnMouseMove(wxMouseEvent& event) {
   wxSize size = GetClientSize();
-  int nZone = HitTestBorder(BorderRect{0, 0, size.x, size.y}, event.GetX(), event.GetY());
+  int nZone = HitTestBorder(CRect{0, 0, size.x, size.y}, event.GetX(), event.GetY());
   if (nZone != BORDER_NONE) {
     SetBorderCursor(this, nZone);
   } else {
@@ -95,12 +95,12 @@ void CChildView::OnMouseMove(wxMouseEvent& event) {
 
 void CChildView::TrackBorderDrag(int nZone) {
   wxWindow* pFrame = GetParent();
-  const BorderRect rcStart = ToBorderRect(pFrame->GetRect());
+  const CRect rcStart = ToRect(pFrame->GetRect());
   const wxPoint ptStart = wxGetMousePosition();
   // Every input event is taken; only the windows' paints get through.
   RunDragLoop(this, false, [&](const wxPoint& pt) {
     SetBorderCursor(this, nZone);
-    BorderRect rc = BorderDragRect(rcStart, nZone, pt.x - ptStart.x, pt.y - ptStart.y);
+    CRect rc = BorderDragRect(rcStart, nZone, pt.x - ptStart.x, pt.y - ptStart.y);
     pFrame->SetSize(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, wxSIZE_ALLOW_MINUS_ONE);
   });
   Refresh();

@@ -25,9 +25,6 @@ const wxColour kPanel(229, 234, 238);
 const wxColour kPanelText(96, 96, 96);
 const wxColour kStatusText(88, 123, 194);
 
-// R(x): x + 0.5 with the fraction dropped.
-int Round(double x) { return static_cast<int>(x + 0.5); }
-
 // Every text of the view: "Arial" 14 pixels high.
 wxFont ViewFont() { return wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")); }
 
@@ -75,12 +72,12 @@ void CChildView::DrawStatusText(wxDC* pDC) {
   const int nSelected = static_cast<int>(m_list.GetSelCount());
   const wxString count = wxString::FromUTF8(platform::FormatResString(
       bJa ? "%d 個の画像中 %d 個を選択しています" : "%d images(%d selected)", nCount, nSelected));
-  const wxPoint ptCount(Round(0.0125 * W), 54);
+  const wxPoint ptCount(RoundHalfUp(0.0125 * W), 54);
   if (pDC == nullptr) {
     if (m_bDestroyed) return;  // the entries are being removed at exit
     // Shown at once, outside the paint cycle: the line is repainted now
     // (the whole band, so a shorter line leaves nothing of the old one).
-    wxRect band(ptCount.x, ptCount.y, Round(0.48125 * W), 20);
+    wxRect band(ptCount.x, ptCount.y, RoundHalfUp(0.48125 * W), 20);
     RefreshRect(band, false);
     Update();
     return;
@@ -99,7 +96,7 @@ void CChildView::DrawStatusText(wxDC* pDC) {
       platform::TraceState("count", count.utf8_string());
     }
   }
-  pDC->DrawText(wxString::FromUTF8(bJa ? "縮小の設定" : "Settings"), Round(0.5125 * W), 19);
+  pDC->DrawText(wxString::FromUTF8(bJa ? "縮小の設定" : "Settings"), RoundHalfUp(0.5125 * W), 19);
   pDC->SetFont(wxNullFont);
 }
 

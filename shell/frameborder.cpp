@@ -10,7 +10,7 @@ bool PtIn(int l, int t, int r, int b, int x, int y) {
 
 }  // namespace
 
-int HitTestBorder(const BorderRect& rc, int x, int y) {
+int HitTestBorder(const CRect& rc, int x, int y) {
   if (rc.right <= rc.left || rc.bottom <= rc.top) return BORDER_NONE;
   const int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
   if (PtIn(l - 16, t - 16, l + 16, t + 16, x, y)) return BORDER_TOPLEFT;
@@ -24,7 +24,7 @@ int HitTestBorder(const BorderRect& rc, int x, int y) {
   return BORDER_NONE;
 }
 
-BorderRect BorderDragRect(const BorderRect& rcStart, int nZone, int dx, int dy) {
+CRect BorderDragRect(const CRect& rcStart, int nZone, int dx, int dy) {
   const int w = rcStart.right - rcStart.left;
   const int h = rcStart.bottom - rcStart.top;
   // Moving the left or top edge by more than this would go below the minimum.
@@ -32,7 +32,7 @@ BorderRect BorderDragRect(const BorderRect& rcStart, int nZone, int dx, int dy) 
   const int nTop = rcStart.top + std::min(dy, h - MIN_FRAME_HEIGHT);
   const int nRight = rcStart.right + std::max(dx, MIN_FRAME_WIDTH - w);
   const int nBottom = rcStart.bottom + std::max(dy, MIN_FRAME_HEIGHT - h);
-  BorderRect rc = rcStart;
+  CRect rc = rcStart;
   switch (nZone) {
     case BORDER_TOPLEFT: rc.left = nLeft; rc.top = nTop; break;
     case BORDER_TOPRIGHT: rc.top = nTop; rc.right = nRight; break;

@@ -3,6 +3,8 @@
 // zone is dragged.
 #pragma once
 
+#include "geometry.h"
+
 enum {
   BORDER_NONE = 0,
   BORDER_TOPLEFT = 1,
@@ -19,20 +21,12 @@ enum {
 constexpr int MIN_FRAME_WIDTH = 800;
 constexpr int MIN_FRAME_HEIGHT = 600;
 
-// A rectangle by its edges; right and bottom are outside it.
-struct BorderRect {
-  int left;
-  int top;
-  int right;
-  int bottom;
-};
-
 // The zone of point (x, y) of the client rectangle: 32-pixel squares centred
 // on the corners first, then 16-pixel bands along the edges without their
 // 8-pixel ends. BORDER_NONE for an empty rectangle or an inner point.
-int HitTestBorder(const BorderRect& rcClient, int x, int y);
+int HitTestBorder(const CRect& rcClient, int x, int y);
 
 // The frame rectangle while zone nZone is dragged by (dx, dy) from rcStart:
 // the dragged edges follow, the others stay, and the frame keeps at least
 // 800 by 600 pixels. rcStart for BORDER_NONE or an unknown zone.
-BorderRect BorderDragRect(const BorderRect& rcStart, int nZone, int dx, int dy);
+CRect BorderDragRect(const CRect& rcStart, int nZone, int dx, int dy);

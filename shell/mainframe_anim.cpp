@@ -13,7 +13,7 @@ int GlideStep(int nFrom, int nFrameEdge) {
 }
 
 int GlideLogoOpacity(int k) {
-  return static_cast<int>(100 - 2.5 * k + 0.5);
+  return RoundHalfUp(100 - 2.5 * k);
 }
 
 void CMainFrame::RunStartupAnimation() {

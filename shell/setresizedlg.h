@@ -56,9 +56,9 @@ class CSetResizeDlg : public wxDialog, public CResize {
   bool HasResult() const { return m_pResultImg != nullptr; }
   CSize GetResultSize() const { return m_sizeResult; }
   CSize GetPan() const { return m_ptPan; }
-  CRectI GetShownRect() const { return m_rcShown; }
-  CRectI GetNavigatorFrame() const { return m_rcNaviFrame; }
-  CRectI GetNavigatorImageRect() const { return m_rcNaviImage; }
+  CRect GetShownRect() const { return m_rcShown; }
+  CRect GetNavigatorFrame() const { return m_rcNaviFrame; }
+  CRect GetNavigatorImageRect() const { return m_rcNaviImage; }
   // How many times the dialog resized the previewed picture.
   int GetPreviewBuildCount() const { return m_nBuilds; }
 
@@ -105,9 +105,9 @@ class CSetResizeDlg : public wxDialog, public CResize {
   std::unique_ptr<CImg> m_pNavigatorImg;
   CSize m_sizeResult;
   CSize m_ptPan;
-  CRectI m_rcShown;
-  CRectI m_rcNaviImage;
-  CRectI m_rcNaviFrame;
+  CRect m_rcShown;
+  CRect m_rcNaviImage;
+  CRect m_rcNaviFrame;
   // The preview was attempted for the current settings and entry; a failed
   // attempt is not repeated on every paint.
   bool m_bPreviewTried = false;

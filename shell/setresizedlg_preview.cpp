@@ -16,7 +16,7 @@
 
 namespace {
 
-wxRect ToWxRect(const CRectI& rc) { return wxRect(rc.left, rc.top, rc.Width(), rc.Height()); }
+wxRect ToWxRect(const CRect& rc) { return wxRect(rc.left, rc.top, rc.Width(), rc.Height()); }
 
 // An off-screen picture of an area in the dialog's face colour; it is
 // copied onto the window in one step when done.
@@ -73,7 +73,7 @@ bool CSetResizeDlg::MakePreviewFile() {
 
 void CSetResizeDlg::ComputeShownRect(const wxSize& sizeArea) {
   // The area, narrowed to the result and centred where the result is smaller.
-  m_rcShown = CRectI{0, 0, sizeArea.x, sizeArea.y};
+  m_rcShown = CRect{0, 0, sizeArea.x, sizeArea.y};
   if (m_sizeResult.cx < sizeArea.x) {
     m_rcShown.left = (sizeArea.x - m_sizeResult.cx) / 2;
     m_rcShown.right = m_rcShown.left + m_sizeResult.cx;
@@ -154,7 +154,7 @@ void CSetResizeDlg::DrawNavigator(wxDC& dc, const wxSize& sizeArea) {
                                    CSize(m_rcShown.Width(), m_rcShown.Height()));
     DrawFrameRect(memDC, ToWxRect(m_rcNaviFrame), 1);
   } else {
-    m_rcNaviFrame = CRectI();
+    m_rcNaviFrame = CRect();
   }
   off.CopyTo(dc);
 }
@@ -183,12 +183,12 @@ void CSetResizeDlg::OnNavigatorLButtonDown(wxMouseEvent& event) {
     event.Skip();
     return;
   }
-  const CRectI rcStart = m_rcNaviFrame;
+  const CRect rcStart = m_rcNaviFrame;
   const wxPoint ptStart = wxGetMousePosition();
   // Panning never rebuilds the result: only the pan position changes.
   RunDragLoop(m_pNavigatorWnd, true, [&](const wxPoint& pt) {
     m_pNavigatorWnd->SetCursor(m_cursorHand);
-    CRectI rcFrame =
+    CRect rcFrame =
         DragNavigatorFrame(rcStart, pt.x - ptStart.x, pt.y - ptStart.y, m_rcNaviImage);
     m_ptPan = PanFromNavigatorFrame(rcFrame, m_rcNaviImage, m_sizeResult);
     // A frame stopped at the right or bottom edge shows the result's last

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "resize.h"
 
 namespace {
@@ -40,6 +43,20 @@ TEST(AspectFit, AbsurdSizesDoNotOverflow) {
   OutscribeSize(size, 4096, 2147483647);
   EXPECT_EQ(size.cx, 2147483647);
   EXPECT_EQ(size.cy, 2147483647);
+}
+
+// The one rounding rule of every layout: halves up, the fraction dropped
+// (so towards zero below -0.5), clamped to the int range.
+TEST(RoundHalfUp, HalvesUpAndClamped) {
+  const struct {
+    double x;
+    int expected;
+  } cases[] = {{2.5, 3},   {2.4999, 2},         {0.0, 0},         {-0.5, 0},
+               {-0.7, 0},  {-1.6, -1},          {1e300, INT_MAX}, {-1e300, INT_MIN},
+               {NAN, INT_MAX}, {2147483646.4, 2147483646}};
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfUp(c.x), c.expected) << c.x;
+  EXPECT_EQ(RoundedProportion(3, 1, 2), 2);
+  EXPECT_EQ(RoundedProportion(INT_MAX, INT_MAX, 1), INT_MAX);
 }
 
 struct TargetCase {

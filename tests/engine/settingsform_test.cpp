@@ -79,25 +79,25 @@ TEST(Navigator, FrameFollowsThePanAndStaysInsideThePicture) {
   // A 1600 x 1067 result in a 77 x 69 navigator area, 313 x 290 shown.
   CSize fit(1600, 1067);
   InscribeSize(fit, 77, 69);
-  CRectI image{(77 - fit.cx) / 2, (69 - fit.cy) / 2, 0, 0};
+  CRect image{(77 - fit.cx) / 2, (69 - fit.cy) / 2, 0, 0};
   image.right = image.left + fit.cx;
   image.bottom = image.top + fit.cy;
 
-  CRectI frame = NavigatorFrame(image, CSize(1600, 1067), CSize(0, 0), CSize(313, 290));
+  CRect frame = NavigatorFrame(image, CSize(1600, 1067), CSize(0, 0), CSize(313, 290));
   EXPECT_EQ(frame.left, image.left);
   EXPECT_EQ(frame.top, image.top);
   EXPECT_EQ(frame.Width(), 15);  // 313 / 1600 * 77 = 15.06
   EXPECT_EQ(frame.Height(), 14);  // 290 / 1067 * 51 = 13.86
 
   // Dragged far beyond the picture: stops at the edge, the pan shows the last columns.
-  CRectI moved = DragNavigatorFrame(frame, 1000, 1000, image);
+  CRect moved = DragNavigatorFrame(frame, 1000, 1000, image);
   EXPECT_EQ(moved.right, image.right);
   EXPECT_EQ(moved.bottom, image.bottom);
   EXPECT_EQ(moved.Width(), frame.Width());
   CSize pan = PanFromNavigatorFrame(moved, image, CSize(1600, 1067));
   EXPECT_EQ(pan, CSize(1288, 774));  // R(1600 / 77 * 62), R(1067 / 51 * 37)
 
-  CRectI back = DragNavigatorFrame(moved, -5000, -5000, image);
+  CRect back = DragNavigatorFrame(moved, -5000, -5000, image);
   EXPECT_EQ(PanFromNavigatorFrame(back, image, CSize(1600, 1067)), CSize(0, 0));
 }
 

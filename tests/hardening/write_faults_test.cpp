@@ -168,7 +168,8 @@ TEST_F(HardeningTest, AKilledRunLeavesOnlyWholeOutputs) {
     ASSERT_EQ(link(photo.c_str(), (src + "/p" + std::to_string(i) + ".jpg").c_str()), 0);
   const std::string out = m_dir.MakeFolder("out");
   std::mt19937 rng(7);
-  for (int round = 0; round < 5; ++round) {
+  // Five kills, and more while a busy machine has let no file finish yet.
+  for (int round = 0; round < 5 || (ListFolder(out).empty() && round < 100); ++round) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -225,8 +225,8 @@ class Journey : public testing::TestWithParam<JourneyParam> {
   }
 
   // A point of the view's layout on the screen (the view fills the frame).
-  static void ClickIn(const ScreenRect& frame, const LayoutRect& rc) {
-    Desktop::Click(frame.x + rc.x + rc.width / 2, frame.y + rc.y + rc.height / 2);
+  static void ClickIn(const ScreenRect& frame, const CRect& rc) {
+    Desktop::Click(frame.x + rc.left + rc.Width() / 2, frame.y + rc.top + rc.Height() / 2);
   }
 
   // The places of a dialog's numbered controls, as it traced them on opening,
@@ -374,8 +374,8 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
   std::vector<unsigned long> sources = Desktop::WindowsNamed("snapfit drag source");
   ASSERT_FALSE(sources.empty());
   ScreenRect from = Desktop::WindowRect(sources.front());
-  const int tx = frame.x + kLayout.list.x + kLayout.list.width / 2;
-  const int ty = frame.y + kLayout.list.y + kLayout.list.height / 2;
+  const int tx = frame.x + kLayout.list.left + kLayout.list.Width() / 2;
+  const int ty = frame.y + kLayout.list.top + kLayout.list.Height() / 2;
   Desktop::Xdotool({"mousemove", std::to_string(from.x + 40), std::to_string(from.y + 40), "sleep", "0.3",
                     "mousedown", "1", "sleep", "0.2", "mousemove", std::to_string(from.x + 70),
                     std::to_string(from.y + 70), "sleep", "0.2", "mousemove", std::to_string(tx - 20),
@@ -391,22 +391,22 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
   // colour.
   Desktop::Xdotool({"mousemove", std::to_string(frame.x + 600), std::to_string(frame.y + 500)});
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  const long nEdge = Desktop::PixelAt(frame.x + kLayout.list.Right() - 5, frame.y + kLayout.list.y + 300);
+  const long nEdge = Desktop::PixelAt(frame.x + kLayout.list.right - 5, frame.y + kLayout.list.top + 300);
   EXPECT_NE(nEdge, 0xE5EAEE) << "no scroll bar to be seen";
   EXPECT_NE(nEdge, -1);
 
   // The scroll bar runs down the list's right edge, its thumb at the top:
   // dragged down past the list's foot, it takes the list to its end.
-  const int sx = frame.x + kLayout.list.Right() - 6;
-  Desktop::Xdotool({"mousemove", std::to_string(sx), std::to_string(frame.y + kLayout.list.y + 12), "sleep",
+  const int sx = frame.x + kLayout.list.right - 6;
+  Desktop::Xdotool({"mousemove", std::to_string(sx), std::to_string(frame.y + kLayout.list.top + 12), "sleep",
                     "0.3", "mousedown", "1", "sleep", "0.2", "mousemove", std::to_string(sx),
-                    std::to_string(frame.y + kLayout.list.y + 100), "sleep", "0.2", "mousemove",
-                    std::to_string(sx), std::to_string(frame.y + kLayout.list.Bottom() + 60), "sleep", "0.3",
+                    std::to_string(frame.y + kLayout.list.top + 100), "sleep", "0.2", "mousemove",
+                    std::to_string(sx), std::to_string(frame.y + kLayout.list.bottom + 60), "sleep", "0.3",
                     "mouseup", "1"});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Shot("scrolled");
   size_t mark = TraceMark();
-  Desktop::Click(frame.x + kLayout.list.x + 200, frame.y + kLayout.list.Bottom() - 30);
+  Desktop::Click(frame.x + kLayout.list.left + 200, frame.y + kLayout.list.bottom - 30);
   EXPECT_EQ(WaitTrace("row-click ", mark), "row-click " + std::to_string(nPhotos - 1));
   EXPECT_FALSE(WaitTrace("count ", mark, 10000, [&](const std::string& line) {
                  return line.find(m_texts.pszCountOneSelected) != std::string::npos;
@@ -414,8 +414,8 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
 
   // A double click toggles a row twice; the count line says so.
   mark = TraceMark();
-  const int rx = frame.x + kLayout.list.x + 200;
-  const int ry = frame.y + kLayout.list.y + 50;
+  const int rx = frame.x + kLayout.list.left + 200;
+  const int ry = frame.y + kLayout.list.top + 50;
   // (The presses are as far apart as a double click allows, so the view
   // hears of the first before the second arrives.)
   Desktop::Xdotool({"mousemove", std::to_string(rx), std::to_string(ry), "sleep", "0.2", "click",
@@ -632,7 +632,7 @@ TEST_P(Journey, EscapeReturnAndTheNextStart) {
   EXPECT_EQ(WaitForExit(pid, 0), -1);
 
   // A row click gives the list the focus; Escape there asks to close.
-  Desktop::Click(frame.x + kLayout.list.x + 200, frame.y + kLayout.list.y + 50);
+  Desktop::Click(frame.x + kLayout.list.left + 200, frame.y + kLayout.list.top + 50);
   mark = TraceMark();
   Desktop::Key("Escape");
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());

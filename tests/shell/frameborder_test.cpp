@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "appprofile.h"
 #include "startupanim.h"
-#include "tempdir.h"
-
-#include <sys/stat.h>
 
 TEST(HitTestBorder, ZonesOfAnEightHundredBySixHundredView) {
-  const BorderRect rc{0, 0, 800, 600};
+  const CRect rc{0, 0, 800, 600};
   struct Case {
     int x, y, zone;
   } cases[] = {
@@ -22,15 +18,15 @@ TEST(HitTestBorder, ZonesOfAnEightHundredBySixHundredView) {
   for (const Case& c : cases) {
     EXPECT_EQ(HitTestBorder(rc, c.x, c.y), c.zone) << c.x << "," << c.y;
   }
-  EXPECT_EQ(HitTestBorder(BorderRect{0, 0, 0, 600}, 0, 0), BORDER_NONE);
+  EXPECT_EQ(HitTestBorder(CRect{0, 0, 0, 600}, 0, 0), BORDER_NONE);
 }
 
 TEST(BorderDragRect, DraggedEdgesFollowAndTheFrameKeepsItsMinimum) {
-  const BorderRect start{100, 50, 1100, 850};  // 1000 by 800
+  const CRect start{100, 50, 1100, 850};  // 1000 by 800
   struct Case {
     const char* name;
     int zone, dx, dy;
-    BorderRect want;
+    CRect want;
   } cases[] = {
       {"right edge out", BORDER_RIGHT, 60, 0, {100, 50, 1160, 850}},
       {"right edge in past the minimum", BORDER_RIGHT, -500, 0, {100, 50, 900, 850}},
@@ -45,7 +41,7 @@ TEST(BorderDragRect, DraggedEdgesFollowAndTheFrameKeepsItsMinimum) {
       {"no zone", BORDER_NONE, 10, 10, {100, 50, 1100, 850}},
   };
   for (const Case& c : cases) {
-    BorderRect r = BorderDragRect(start, c.zone, c.dx, c.dy);
+    CRect r = BorderDragRect(start, c.zone, c.dx, c.dy);
     EXPECT_EQ(r.left, c.want.left) << c.name;
     EXPECT_EQ(r.top, c.want.top) << c.name;
     EXPECT_EQ(r.right, c.want.right) << c.name;
@@ -63,53 +59,4 @@ TEST(StartupAnimation, GlideStepsAndOpacities) {
   EXPECT_EQ(GlideFrameOpacity(20), 100);
   EXPECT_EQ(CentreOffset(800, 800), 0);
   EXPECT_EQ(CentreOffset(640, 800), -80);
-}
-
-TEST(AppProfile, FirstStartWritesTheNormalisedBlock) {
-  TempDir dir;
-  CAppProfile profile;
-  profile.Load(dir / "PROF.DAT");
-  EXPECT_EQ(profile.m_Profile.byQuality, 80);
-  ASSERT_TRUE(profile.Save());
-  std::string bytes = ReadWholeFile(dir / "PROF.DAT");
-  ASSERT_EQ(bytes.size(), 1024u);
-  EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 80);
-}
-
-TEST(AppProfile, NotReadMeansNotWritten) {
-  TempDir dir;
-  CAppProfile profile;
-  profile.m_strProfPath = dir / "PROF.DAT";
-  EXPECT_FALSE(profile.Save());
-  EXPECT_EQ(ReadWholeFile(dir / "PROF.DAT"), "");
-}
-
-TEST(AppProfile, ReadOnlyFileLoadsAndStaysUntouched) {
-  TempDir dir;
-  std::string original(1024, '\0');
-  original[1] = static_cast<char>(150);  // loads as 100, would be saved as 100
-  original[3] = 1;
-  std::string path = dir.WriteFile("PROF.DAT", original);
-  chmod(path.c_str(), 0444);
-  CAppProfile profile;
-  profile.Load(path);
-  EXPECT_EQ(profile.m_Profile.byQuality, 100);
-  EXPECT_EQ(profile.m_Profile.byJoinlyStarted, 1);
-  EXPECT_FALSE(profile.Save());
-  EXPECT_EQ(ReadWholeFile(path), original);
-}
-
-TEST(AppProfile, ShortFileKeepsItsBytesAndZeroTail) {
-  TempDir dir;
-  std::string path = dir.WriteFile("PROF.DAT", std::string("\x07\x00\x09\x01", 4));
-  CAppProfile profile;
-  profile.Load(path);
-  EXPECT_EQ(profile.m_Profile.byReserved0, 7);
-  EXPECT_EQ(profile.m_Profile.byQuality, 80);
-  EXPECT_EQ(profile.m_Profile.byReserved2, 9);
-  EXPECT_EQ(profile.m_Profile.abyReserved[0], 0);
-  ASSERT_TRUE(profile.Save());
-  std::string bytes = ReadWholeFile(path);
-  ASSERT_EQ(bytes.size(), 1024u);
-  EXPECT_EQ(bytes.substr(0, 4), std::string("\x07\x50\x09\x01", 4));
 }

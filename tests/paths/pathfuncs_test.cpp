@@ -148,7 +148,7 @@ TEST(GetModuleFolder, IsTheFolderOfThisProgramWithTrailingSlash) {
   GetModuleFolder(folder);
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
-  EXPECT_EQ(GetPathType(folder + "pathfuncs_tests"), PATH_FILE);
+  EXPECT_EQ(GetPathType(folder + "paths_tests"), PATH_FILE);
 }
 
 TEST(GetFileVersion, ReadsTheVersionSectionOfAProgram) {

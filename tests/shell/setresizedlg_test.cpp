@@ -293,12 +293,12 @@ TEST_F(SetResizeDlgTest, LargeResultShowsTheNavigatorAndPans) {
 
   // The frame dragged far beyond the picture stops at its edge, and the
   // preview shows the result's last columns and rows.
-  CRectI rcFrame = m_pDlg->GetNavigatorFrame();
-  CRectI rcImage = m_pDlg->GetNavigatorImageRect();
+  CRect rcFrame = m_pDlg->GetNavigatorFrame();
+  CRect rcImage = m_pDlg->GetNavigatorImageRect();
   wxPoint ptGrab((rcFrame.left + rcFrame.right) / 2, (rcFrame.top + rcFrame.bottom) / 2);
   int nBuilds = m_pDlg->GetPreviewBuildCount();
   DragFromTo(pNavigator, ptGrab, ptGrab + wxPoint(200, 200));
-  CRectI rcAfter = m_pDlg->GetNavigatorFrame();
+  CRect rcAfter = m_pDlg->GetNavigatorFrame();
   EXPECT_EQ(rcAfter.right, rcImage.right);
   EXPECT_EQ(rcAfter.bottom, rcImage.bottom);
   wxSize sizeArea = Item(1001)->GetClientSize();
@@ -323,7 +323,7 @@ TEST_F(SetResizeDlgTest, SmallResultFitsAndHidesTheNavigator) {
   EXPECT_FALSE(Item(1020)->IsShown());
   // The result is drawn centred in the area.
   wxSize size = Item(1001)->GetClientSize();
-  CRectI rcShown = m_pDlg->GetShownRect();
+  CRect rcShown = m_pDlg->GetShownRect();
   EXPECT_EQ(rcShown.left, (size.x - 160) / 2);
   EXPECT_EQ(rcShown.top, (size.y - 107) / 2);
   EXPECT_EQ(rcShown.Width(), 160);

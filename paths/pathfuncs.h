@@ -43,12 +43,6 @@ void MakeTempFileNameAt(std::string& strPath, const std::string& strFolder,
 // first free of stem + "_0", "_1", ... + extension. Creates no file.
 void MakeUniquePath(std::string& strPath);
 
-// Shows the folder chooser with the prompt, opened in strFolder when that is
-// a folder. The chooser can make a new folder and takes a typed path. True
-// when the user chose a folder, then in strFolder; strFolder is left
-// untouched on cancel. Defined with the windows.
-bool BrowseForFolder(const std::string& strPrompt, std::string& strFolder);
-
 // The folder of the running program file, ending with '/'.
 void GetModuleFolder(std::string& strFolder);
 

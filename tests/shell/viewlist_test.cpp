@@ -57,8 +57,8 @@ class ViewListTest : public testing::Test {
     ASSERT_NE(m_pList, nullptr);
     // Where the view's layout puts the list.
     wxSize client = m_pView->GetClientSize();
-    LayoutRect rc = ComputeViewLayout(client.x, client.y).list;
-    m_pList->SetSize(rc.x, rc.y, rc.width, rc.height);
+    const CRect rc = ComputeViewLayout(client.x, client.y).list;
+    m_pList->SetSize(rc.left, rc.top, rc.Width(), rc.Height());
     ASSERT_TRUE(RunEventsUntil([this] { return m_pList->IsShownOnScreen(); }));
     // Drop intake arrives through the view's drop target.
     m_pView->AcceptDroppedFiles();
