@@ -7,7 +7,8 @@
 #   bash bench/window_load.sh --photos [COUNT] [REPEAT]
 #     COUNT (1,000) copies of the 35 real photos of bench/corpus.sh, dropped
 #     with one intake worker and with one per core, REPEAT (3) times each;
-#     prints the drop's own time and the run's peak memory
+#     prints the drop's own time and the run's peak memory (measure when the
+#     machine is otherwise idle: uptime)
 # BUILD names the build tree (build/dev); CORPUS the photo folder
 # (build/corpus, made by bench/corpus.sh when missing). Needs /usr/bin/time.
 set -euo pipefail
@@ -37,8 +38,9 @@ if [ "${1:-}" = --photos ]; then
   [ -n "$(ls "$corpus"/*.jpg 2>/dev/null)" ] || bash bench/corpus.sh "$corpus" >&2
   cores=$(nproc)
   echo "$count copies of $(ls "$corpus"/*.jpg | wc -l) photos, $cores cores, load: $(cut -d' ' -f1-3 /proc/loadavg)"
-  for workers in 1 "$cores"; do
-    for ((r = 1; r <= repeat; r++)); do
+  # Interleaved, so that load from elsewhere falls on both alike.
+  for ((r = 1; r <= repeat; r++)); do
+    for workers in 1 "$cores"; do
       res=$(SNAPFIT_DROP_LOAD_FILES=$count SNAPFIT_DROP_LOAD_PHOTOS=$corpus \
         SNAPFIT_INTAKE_WORKERS=$workers drop)
       read -r secs kb <<<"$res"

@@ -4,6 +4,26 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+// The entry made on a worker, copied into memory taken on this thread. A
+// worker's allocator then holds only what one decode needs for a moment,
+// never a thumbnail that lives on in the list between those: freed whole,
+// that memory goes back to the system instead of staying with the worker.
+std::unique_ptr<CImgThumb> TakeHome(std::unique_ptr<CImgThumb> pMade) {
+  const CImg& thumb = *pMade->m_pThumb;
+  auto pCopy = thumb.CopyRect(CRect(0, 0, thumb.GetWidth(), thumb.GetHeight()));
+  if (pCopy == nullptr) return pMade;  // no memory: the worker's will do
+  auto pEntry = std::make_unique<CImgThumb>();
+  pEntry->m_strPath = pMade->m_strPath;
+  pEntry->m_pThumb = std::move(pCopy);
+  pEntry->m_nSrcWidth = pMade->m_nSrcWidth;
+  pEntry->m_nSrcHeight = pMade->m_nSrcHeight;
+  return pEntry;
+}
+
+}  // namespace
+
 int IntakeWorkerCount() {
   if (const char* psz = std::getenv("SNAPFIT_INTAKE_WORKERS")) {
     const int n = std::atoi(psz);
@@ -94,5 +114,6 @@ bool CThumbIntake::TakeNext(Item& item, int nWaitMs) {
   ++m_nNext;
   lock.unlock();
   m_cvRoom.notify_all();
+  if (item.pEntry != nullptr && item.pEntry->m_pThumb != nullptr) item.pEntry = TakeHome(std::move(item.pEntry));
   return true;
 }
