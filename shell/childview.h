@@ -66,12 +66,15 @@ class CChildView : public wxWindow {
   // becomes -1.
   void DiscardPreview();
   // Offers every path to the list as AddImage does, in order, with the
-  // thumbnails made ahead by workers (one per core). fnAfter(i, bAdded)
-  // runs after path i; false stops the intake there, as does Yes to the
-  // stop question asked on a click while a thumbnail is awaited (the
-  // windows are painted meanwhile). False when stopped.
+  // thumbnails made ahead by workers (one per core). fnAfter(i, bAdded,
+  // bTick) runs after path i; bTick is set for the first and the last path
+  // and then at most every 20 ms, when the rows and the count line have been
+  // brought up to date and the caller should paint and ask. False from it
+  // stops the intake there, as does Yes to the stop question asked on a
+  // click while a thumbnail is awaited (the windows are painted meanwhile).
+  // False when stopped.
   bool OfferImages(const std::vector<std::string>& arrPaths,
-                   const std::function<bool(size_t nIndex, bool bAdded)>& fnAfter);
+                   const std::function<bool(size_t nIndex, bool bAdded, bool bTick)>& fnAfter);
   // IMG.DAT: restore with a progress window; save on exit.
   void LoadImageList();
   void SaveImageList();

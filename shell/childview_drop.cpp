@@ -60,8 +60,9 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
   m_pSkipped = &skipped;
   auto* pProgress = new CProgressDlg(this, static_cast<int>(std::min<size_t>(gathered.size(), INT_MAX)));
   // Thumbnails are made by workers; the rows arrive in the gathered order.
-  OfferImages(gathered, [pProgress](size_t i, bool) {
+  OfferImages(gathered, [pProgress](size_t i, bool, bool bTick) {
     pProgress->SetPos(static_cast<int>(std::min<size_t>(i, INT_MAX)));
+    if (!bTick) return true;
     if (CProgressDlg::QueryAbort()) return false;
     PumpPaintMessages();
     return true;

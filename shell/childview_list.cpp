@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 #include "childview.h"
@@ -111,7 +112,7 @@ void CChildView::SaveImageList() {
 }
 
 bool CChildView::OfferImages(const std::vector<std::string>& arrPaths,
-                             const std::function<bool(size_t nIndex, bool bAdded)>& fnAfter) {
+                             const std::function<bool(size_t nIndex, bool bAdded, bool bTick)>& fnAfter) {
   if (CreateListBox() == nullptr) return false;
   // Thumbnails are made only for paths that would be tried now; a path that
   // comes twice is tried twice and its second entry refused as a duplicate,
@@ -121,25 +122,49 @@ bool CChildView::OfferImages(const std::vector<std::string>& arrPaths,
     arrWanted[i] = m_list.CheckNew(arrPaths[i]) == CImageList::ADD_ADDED;
   }
   CThumbIntake intake(m_list.GetThumbMaker(), arrPaths, arrWanted, IntakeWorkerCount());
+  // The rows, the count line, the paint pump and the stop question are
+  // served once per tick rather than once per file: with the thumbnails made
+  // by workers, files arrive faster than the window could be redrawn for
+  // each, and the window's own work would hold the workers up.
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kTick = std::chrono::milliseconds(20);
+  Clock::time_point lastTick = Clock::now() - kTick;  // the first file is a tick
+  int nPreviewBefore = m_list.GetPreviewIndex();
+  bool bAddedSinceTick = false;
+  auto showAdded = [&] {
+    if (!bAddedSinceTick) return;
+    OnImagesAdded(nPreviewBefore);
+    nPreviewBefore = m_list.GetPreviewIndex();
+    bAddedSinceTick = false;
+  };
   for (size_t i = 0; i < arrPaths.size(); ++i) {
     CThumbIntake::Item item;
     while (!intake.TakeNext(item, 15)) {
       // The next thumbnail is not made yet: the windows stay painted and a
       // click asks whether to stop.
+      showAdded();
       if (CProgressDlg::QueryAbort()) return false;
       PumpPaintMessages();
     }
     bool bAdded = false;
     if (item.pEntry != nullptr) {
-      const int nPreviewBefore = m_list.GetPreviewIndex();
       bAdded = m_list.Append(std::move(item.pEntry)) == CImageList::ADD_ADDED;
-      if (bAdded) OnImagesAdded(nPreviewBefore);
+      bAddedSinceTick = bAddedSinceTick || bAdded;
     } else if (item.bTried && m_pSkipped != nullptr &&
                m_list.CheckNew(arrPaths[i]) == CImageList::ADD_ADDED) {
       // A drop reports the pictures it could not read once it is done.
       m_pSkipped->Add(arrPaths[i], item.nLoadError);
     }
-    if (!fnAfter(i, bAdded)) return false;
+    const Clock::time_point now = Clock::now();
+    const bool bTick = i + 1 == arrPaths.size() || now - lastTick >= kTick;
+    if (bTick) {
+      lastTick = now;
+      showAdded();
+    }
+    if (!fnAfter(i, bAdded, bTick)) {
+      showAdded();
+      return false;
+    }
   }
   return true;
 }
@@ -152,12 +177,13 @@ void CChildView::LoadImageList() {
   uint64_t nLength = std::min<uint64_t>(reader.GetLength(), INT_MAX);
   auto* pProgress = new CProgressDlg(this, static_cast<int>(nLength));
   uint64_t nDone = 0;
-  auto fnAfter = [&](size_t, bool bAdded) {
+  auto fnAfter = [&](size_t, bool bAdded, bool bTick) {
     // Records that add nothing (file gone, undecodable, duplicate) pass
     // without a step, a question or a paint.
     if (!bAdded) return true;
     nDone += IMGDAT_RECORD_SIZE;
     pProgress->SetPos(static_cast<int>(std::min<uint64_t>(nDone, INT_MAX)));
+    if (!bTick) return true;
     if (CProgressDlg::QueryAbort()) return false;
     PumpPaintMessages();
     return true;
