@@ -58,10 +58,10 @@ void CChildView::OnStartupWork() {
   Refresh();
   StartJoinlyOnce();
   LayoutHints();
-  if (m_pHelpDrop) m_pHelpDrop->Show(m_arrThumbs.empty());
+  if (m_pHelpDrop) m_pHelpDrop->Show(m_list.IsEmpty());
   if (m_pHelpSettings) m_pHelpSettings->Show(!m_pResize);
   m_bStarted = true;
-  platform::Trace("started " + std::to_string(m_arrThumbs.size()));
+  platform::Trace("started " + std::to_string(m_list.GetCount()));
 }
 
 void CChildView::OnDestroyWork() {
@@ -69,10 +69,10 @@ void CChildView::OnDestroyWork() {
   m_bDestroyed = true;
   SaveImageList();
   if (m_pResize) SaveResizeSettings(m_strResizeDatPath, *m_pResize);
-  while (!m_arrThumbs.empty()) {
-    const size_t nBefore = m_arrThumbs.size();
+  while (!m_list.IsEmpty()) {
+    const size_t nBefore = m_list.GetCount();
     RemoveImage(0);
-    if (m_arrThumbs.size() == nBefore) break;  // never loop on an entry that stays
+    if (m_list.GetCount() == nBefore) break;  // never loop on an entry that stays
   }
   DestroyControls();
   if (m_pJoinlyTimer) {

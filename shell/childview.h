@@ -10,11 +10,13 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "appinfo.h"
+#include "imagelist.h"
 #include "img.h"
 #include "imgthumb.h"
 #include "previewmaker.h"
@@ -49,8 +51,9 @@ class CChildView : public wxWindow {
   CChildView(wxWindow* pFrame, const CAppInfo& info);
   ~CChildView() override;
 
-  // ---- The image list (childview_list.cpp) ----
-  // Appends a new entry for a decodable .jpg/.jpeg file not in the list yet.
+  // ---- The image list (childview_list.cpp): the model's rules, wired to
+  // the list box, the panels, the count line and the drop hint ----
+  // Appends a new entry for a readable picture file not in the list yet.
   bool AddImage(const std::string& strPath);
   // Removes entry nIndex (nothing when it is past the end).
   void RemoveImage(int nIndex);
@@ -60,16 +63,30 @@ class CChildView : public wxWindow {
   // is selected.
   void ShowPrevImage();
   void ShowNextImage();
-  // Deletes the preview picture and its temporary file; m_nPreview = -1.
+  // Deletes the preview picture and its temporary file; the preview index
+  // becomes -1.
   void DiscardPreview();
+  // Offers every path to the list as AddImage does, in order, with the
+  // thumbnails made ahead by workers (one per core). fnAfter(i, bAdded,
+  // bTick) runs after path i; bTick is set for the first and the last path
+  // and then at most every 20 ms, when the rows and the count line have been
+  // brought up to date and the caller should paint and ask. False from it
+  // stops the intake there, as does Yes to the stop question asked on a
+  // click while a thumbnail is awaited (the windows are painted meanwhile).
+  // False when stopped.
+  bool OfferImages(const std::vector<std::string>& arrPaths,
+                   const std::function<bool(size_t nIndex, bool bAdded, bool bTick)>& fnAfter);
   // IMG.DAT: restore with a progress window; save on exit.
   void LoadImageList();
   void SaveImageList();
-  size_t GetImageCount() const { return m_arrThumbs.size(); }
-  CImgThumb* GetImage(size_t nIndex) const { return m_arrThumbs[nIndex].get(); }
+  size_t GetImageCount() const { return m_list.GetCount(); }
+  CImgThumb* GetImage(size_t nIndex) const { return m_list.GetEntry(nIndex); }
+  // The list itself: entries, selection, preview index.
+  CImageList& GetImageList() { return m_list; }
+  const CImageList& GetImageList() const { return m_list; }
   CImgThumbListBox* GetListBox() const { return m_wndList; }
-  int GetPreviewIndex() const { return m_nPreview; }
-  CImgThumb* GetPreviewEntry() const { return m_pPreviewEntry; }
+  int GetPreviewIndex() const { return m_list.GetPreviewIndex(); }
+  CImgThumb* GetPreviewEntry() const { return m_list.GetPreviewEntry(); }
   // The list box's click on row nRow, handled after the row was toggled.
   void OnRowClick(int nRow);
   // Creates the list box (control 203) unless the view has it already, and
@@ -164,13 +181,11 @@ class CChildView : public wxWindow {
   void OnMouseMove(wxMouseEvent& event);
 
   // ---- Image list state (childview_list.cpp, childview_drop.cpp) ----
-  std::vector<std::unique_ptr<CImgThumb>> m_arrThumbs;  // in row order
+  CImageList m_list{DecodeThumbMaker()};
   // While a drop is taken in: the files with a picture's name that could
   // not be read.
   CSkippedFiles* m_pSkipped = nullptr;
   CImgThumbListBox* m_wndList = nullptr;
-  int m_nPreview = -1;
-  CImgThumb* m_pPreviewEntry = nullptr;
   std::string m_strImgDatPath;
   // The output folder chosen last in this run; the folder chooser opens there.
   std::string m_strLastFolder;
@@ -180,6 +195,11 @@ class CChildView : public wxWindow {
   void UpdateDropHint();
   // Moves the preview one step back or on (ShowPrevImage, ShowNextImage).
   void StepPreview(bool bNext);
+  // After entries were added: rows, preview panel (when the list had no
+  // preview, nPreviewBefore -1), count line, drop hint.
+  void OnImagesAdded(int nPreviewBefore);
+  // Deletes the preview picture and its temporary file; the index stays.
+  void DiscardPreviewPicture();
 
   // ---- View state (the view's own files) ----
   std::unique_ptr<CImg> m_pPreviewImg;

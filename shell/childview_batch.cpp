@@ -39,9 +39,9 @@ void CChildView::RunResize(bool bAll) {
   // folder of the first photo to be saved.
   std::string strFolder = m_strLastFolder;
   if (strFolder.empty()) {
-    for (size_t i = 0; i < m_arrThumbs.size(); ++i) {
-      if (bAll || m_wndList->IsSelected(i)) {
-        const std::string& strPath = m_arrThumbs[i]->m_strPath;
+    for (size_t i = 0; i < m_list.GetCount(); ++i) {
+      if (bAll || m_list.IsSelected(i)) {
+        const std::string& strPath = m_list.GetEntry(i)->m_strPath;
         const size_t nSlash = strPath.find_last_of('/');
         if (nSlash != std::string::npos) strFolder = strPath.substr(0, nSlash == 0 ? 1 : nSlash);
         break;
@@ -56,8 +56,8 @@ void CChildView::RunResize(bool bAll) {
   // the paths and the settings are taken first all the same: the workers
   // read them while the window paints.
   std::vector<std::string> arrDue;
-  for (size_t i = 0; i < m_arrThumbs.size(); ++i) {
-    if (bAll || m_wndList->IsSelected(i)) arrDue.push_back(m_arrThumbs[i]->m_strPath);
+  for (size_t i = 0; i < m_list.GetCount(); ++i) {
+    if (bAll || m_list.IsSelected(i)) arrDue.push_back(m_list.GetEntry(i)->m_strPath);
   }
   CResize settings;
   settings.CopySettingsFrom(*m_pResize);

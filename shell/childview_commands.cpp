@@ -26,8 +26,8 @@ bool Confirm(wxWindow* pParent, int nJa, int nEn) {
 
 void CChildView::OnCommand(wxCommandEvent& event) {
   const int nId = event.GetId();
-  const bool bEmpty = m_arrThumbs.empty();
-  const bool bNoSelection = m_wndList == nullptr || m_wndList->GetSelectedCount() == 0;
+  const bool bEmpty = m_list.IsEmpty();
+  const bool bNoSelection = m_list.GetSelCount() == 0;
   const int nLang = platform::GetSystemDefaultLangID();
   switch (nId) {
     case ID_SAVE:
@@ -105,13 +105,11 @@ void CChildView::OnCommand(wxCommandEvent& event) {
 void CChildView::OnSettingsCommand() {
   // The dialog previews the entry in the preview panel, and follows it as
   // its own previous and next buttons move it (commands 213 and 214).
-  if (m_nPreview >= 0 && static_cast<size_t>(m_nPreview) < m_arrThumbs.size()) {
-    m_pPreviewEntry = m_arrThumbs[static_cast<size_t>(m_nPreview)].get();
-  } else {
-    m_pPreviewEntry = m_arrThumbs.front().get();
-  }
+  const int nShown = m_list.GetPreviewIndex();
+  const bool bShown = nShown >= 0 && static_cast<size_t>(nShown) < m_list.GetCount();
+  m_list.SetPreviewEntry(m_list.GetEntry(bShown ? static_cast<size_t>(nShown) : 0));
   const int nTemplate = platform::IsJapanese(platform::GetSystemDefaultLangID()) ? 138 : 1504;
-  CSetResizeDlg dialog(nTemplate, this, &m_pPreviewEntry);
+  CSetResizeDlg dialog(nTemplate, this, m_list.GetPreviewEntrySlot());
   if (m_pResize) dialog.CopySettingsFrom(*m_pResize);
   if (dialog.ShowModal() != wxID_OK) return;
 
@@ -119,9 +117,7 @@ void CChildView::OnSettingsCommand() {
   m_pResize->CopySettingsFrom(dialog);
   // The preview made with the old settings goes; the same entry is shown
   // again with the new ones.
-  const int nPreview = m_nPreview;
-  DiscardPreview();
-  m_nPreview = nPreview;
+  DiscardPreviewPicture();
   if (m_pPreviewWnd) m_pPreviewWnd->Refresh();
   if (m_pSettingsWnd) m_pSettingsWnd->Refresh();
   if (m_pHelpSettings) m_pHelpSettings->Hide();

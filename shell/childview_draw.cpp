@@ -70,8 +70,8 @@ void CChildView::OnPaint(wxPaintEvent&) {
 void CChildView::DrawStatusText(wxDC* pDC) {
   const int W = GetClientSize().x;
   const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
-  const int nCount = static_cast<int>(m_arrThumbs.size());
-  const int nSelected = m_wndList ? m_wndList->GetSelectedCount() : 0;
+  const int nCount = static_cast<int>(m_list.GetCount());
+  const int nSelected = static_cast<int>(m_list.GetSelCount());
   const wxString count = wxString::FromUTF8(platform::FormatResString(
       bJa ? "%d 個の画像中 %d 個を選択しています" : "%d images(%d selected)", nCount, nSelected));
   const wxPoint ptCount(RoundHalfUp(0.0125 * W), 54);
@@ -138,13 +138,14 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
 void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   const int W = rc.width;
   const int H = rc.height;
-  if (m_nPreview == -1 && !m_arrThumbs.empty()) m_nPreview = 0;
+  if (m_list.GetPreviewIndex() == -1 && !m_list.IsEmpty()) m_list.SetPreviewIndex(0);
+  const int nPreview = m_list.GetPreviewIndex();
   std::unique_ptr<wxMemoryDC> pMem;
   std::unique_ptr<wxBitmap> pBmp;
   if (!CreateMemoryDC(&dc, pMem, pBmp, W, H, kPanel)) return;
   m_bCanPan = false;
   m_strPreviewCaption.clear();
-  if (m_nPreview >= 0 && static_cast<size_t>(m_nPreview) < m_arrThumbs.size()) {
+  if (nPreview >= 0 && static_cast<size_t>(nPreview) < m_list.GetCount()) {
     if (!m_pPreviewImg) StartPreview();
     pMem->SetFont(ViewFont());
     pMem->SetTextForeground(kPanelText);
@@ -194,9 +195,10 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
 }
 
 void CChildView::StartPreview() {
-  if (m_nPreview < 0 || static_cast<size_t>(m_nPreview) >= m_arrThumbs.size()) return;
+  const int nPreview = m_list.GetPreviewIndex();
+  if (nPreview < 0 || static_cast<size_t>(nPreview) >= m_list.GetCount()) return;
   if (!m_pResize) return;
-  const std::string& strSource = m_arrThumbs[static_cast<size_t>(m_nPreview)]->m_strPath;
+  const std::string& strSource = m_list.GetEntry(static_cast<size_t>(nPreview))->m_strPath;
   const bool bSame = strSource == m_strPreviewSource && m_pResize->SameSettings(m_previewSettings);
   if (bSame && IsPreviewPending()) return;
   // A source that failed with these settings is not tried again at every

@@ -59,12 +59,14 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
   CSkippedFiles skipped;
   m_pSkipped = &skipped;
   auto* pProgress = new CProgressDlg(this, static_cast<int>(std::min<size_t>(gathered.size(), INT_MAX)));
-  for (size_t i = 0; i < gathered.size(); ++i) {
-    AddImage(gathered[i]);
+  // Thumbnails are made by workers; the rows arrive in the gathered order.
+  OfferImages(gathered, [pProgress](size_t i, bool, bool bTick) {
     pProgress->SetPos(static_cast<int>(std::min<size_t>(i, INT_MAX)));
-    if (CProgressDlg::QueryAbort()) break;
+    if (!bTick) return true;
+    if (CProgressDlg::QueryAbort()) return false;
     PumpPaintMessages();
-  }
+    return true;
+  });
   m_pSkipped = nullptr;
   pProgress->Destroy();
   pList->Thaw();
@@ -74,5 +76,5 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
     QuillmonMessageBox(this, skipped.FormatMessage(platform::GetSystemDefaultLangID()),
                        wxOK | wxICON_WARNING);
   }
-  platform::Trace("drop-end " + std::to_string(m_arrThumbs.size()));
+  platform::Trace("drop-end " + std::to_string(m_list.GetCount()));
 }

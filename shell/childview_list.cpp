@@ -2,12 +2,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
-#include "browse.h"
 #include "childview.h"
 #include "helpwnd.h"
 #include "imgdat.h"
+#include "intake.h"
 #include "paintpump.h"
 #include "pathfuncs.h"
 #include "progressdlg.h"
@@ -16,7 +17,7 @@
 #include "trace.h"
 
 CImgThumbListBox* CChildView::CreateListBox() {
-  if (m_wndList == nullptr) m_wndList = new CImgThumbListBox(this, ID_LIST);
+  if (m_wndList == nullptr) m_wndList = new CImgThumbListBox(this, ID_LIST, &m_list);
   return m_wndList;
 }
 
@@ -25,60 +26,35 @@ void CChildView::InvalidatePreviewPanel() {
 }
 
 void CChildView::UpdateDropHint() {
-  if (m_pHelpDrop != nullptr) m_pHelpDrop->Show(m_arrThumbs.empty());
+  if (m_pHelpDrop != nullptr) m_pHelpDrop->Show(m_list.IsEmpty());
 }
 
 bool CChildView::AddImage(const std::string& strPath) {
-  for (const auto& pEntry : m_arrThumbs) {
-    if (pEntry->m_strPath == strPath) return false;
-  }
-  if (!IsPictureFileName(strPath)) return false;
   if (CreateListBox() == nullptr) return false;
-
-  auto pThumb = std::make_unique<CImg>();
-  CSize size(THUMB_BOX, THUMB_BOX);
-  if (pThumb->LoadFile(strPath, size, true) != 0) {
-    // A drop reports the pictures it could not read once it is done.
-    if (m_pSkipped != nullptr) m_pSkipped->Add(strPath, pThumb->GetLastErrorKind());
-    return false;
-  }
-  auto pEntry = std::make_unique<CImgThumb>();
-  pEntry->m_strPath = strPath;
-  pEntry->m_pThumb = std::move(pThumb);
-  pEntry->m_nSrcWidth = size.cx;
-  pEntry->m_nSrcHeight = size.cy;
-  m_wndList->AddRow(pEntry.get());
-  m_arrThumbs.push_back(std::move(pEntry));
-
-  if (m_nPreview == -1) {
-    m_nPreview = 0;
-    InvalidatePreviewPanel();
-  }
-  DrawStatusText();
-  UpdateDropHint();
+  const int nPreviewBefore = m_list.GetPreviewIndex();
+  int nLoadError = LOAD_OK;
+  const CImageList::AddResult result = m_list.Add(strPath, &nLoadError);
+  // A drop reports the pictures it could not read once it is done.
+  if (result == CImageList::ADD_UNREADABLE && m_pSkipped != nullptr) m_pSkipped->Add(strPath, nLoadError);
+  if (result != CImageList::ADD_ADDED) return false;
+  OnImagesAdded(nPreviewBefore);
   return true;
 }
 
-void CChildView::RemoveImage(int nIndex) {
-  if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_arrThumbs.size()) return;
-  // The row goes first, so no row is left pointing at a deleted entry.
-  if (m_wndList != nullptr) m_wndList->DeleteRow(nIndex);
-  if (m_pPreviewEntry == m_arrThumbs[static_cast<size_t>(nIndex)].get()) m_pPreviewEntry = nullptr;
-  m_arrThumbs.erase(m_arrThumbs.begin() + nIndex);
+void CChildView::OnImagesAdded(int nPreviewBefore) {
+  if (m_wndList != nullptr) m_wndList->SyncRows();
+  // The first entry of a list without preview is shown.
+  if (nPreviewBefore == -1 && m_list.GetPreviewIndex() != -1) InvalidatePreviewPanel();
+  DrawStatusText();
+  UpdateDropHint();
+}
 
-  const int nCount = static_cast<int>(m_arrThumbs.size());
-  if (m_nPreview >= nCount) {
-    DiscardPreview();
-    m_nPreview = nCount - 1;
-    InvalidatePreviewPanel();
-  } else if (nIndex < m_nPreview) {
-    // The shown entry moved up one row: the index follows it, the picture
-    // stays valid.
-    --m_nPreview;
-  } else if (nIndex == m_nPreview) {
-    // The shown entry is gone; the one that took its row is shown instead.
-    DiscardPreview();
-    m_nPreview = nIndex;
+void CChildView::RemoveImage(int nIndex) {
+  const CImageList::RemoveResult result = m_list.Remove(nIndex);
+  if (result == CImageList::REMOVE_NONE) return;
+  if (m_wndList != nullptr) m_wndList->SyncRows();
+  if (result == CImageList::REMOVE_PREVIEW_CHANGED) {
+    DiscardPreviewPicture();
     InvalidatePreviewPanel();
   }
   DrawStatusText();
@@ -86,13 +62,12 @@ void CChildView::RemoveImage(int nIndex) {
 }
 
 void CChildView::RemoveImages(bool bAll) {
-  if (m_arrThumbs.empty()) return;
+  if (m_list.IsEmpty()) return;
   if (bAll) {
-    while (!m_arrThumbs.empty()) RemoveImage(0);
+    while (!m_list.IsEmpty()) RemoveImage(0);
     return;
   }
-  if (m_wndList == nullptr) return;
-  std::vector<int> sel = m_wndList->GetSelRows();
+  std::vector<int> sel = m_list.GetSelRows();
   // From the highest row down, so every index still names its entry.
   for (auto it = sel.rbegin(); it != sel.rend(); ++it) RemoveImage(*it);
 }
@@ -102,46 +77,97 @@ void CChildView::ShowPrevImage() { StepPreview(false); }
 void CChildView::ShowNextImage() { StepPreview(true); }
 
 void CChildView::StepPreview(bool bNext) {
-  if (m_wndList == nullptr || m_arrThumbs.empty()) return;
-  int nNew = StepPreviewIndex(m_nPreview, static_cast<int>(m_arrThumbs.size()),
-                              m_wndList->GetSelRows(), bNext);
-  DiscardPreview();
-  m_nPreview = nNew;
+  if (m_wndList == nullptr || m_list.IsEmpty()) return;
+  DiscardPreviewPicture();
+  m_list.StepPreview(bNext);
   InvalidatePreviewPanel();
-  m_pPreviewEntry = m_arrThumbs[static_cast<size_t>(nNew)].get();
 }
 
-void CChildView::DiscardPreview() {
+void CChildView::DiscardPreviewPicture() {
   if (m_pResize != nullptr && !m_pResize->m_strOutputFile.empty() &&
       GetPathType(m_pResize->m_strOutputFile) != PATH_NONE) {
     unlink(m_pResize->m_strOutputFile.c_str());
   }
   m_pPreviewImg.reset();
   ForgetPreviewResult();
-  m_nPreview = -1;
+}
+
+void CChildView::DiscardPreview() {
+  DiscardPreviewPicture();
+  m_list.SetPreviewIndex(-1);
 }
 
 void CChildView::OnRowClick(int nRow) {
-  if (m_wndList == nullptr || nRow < 0 || static_cast<size_t>(nRow) >= m_arrThumbs.size()) return;
+  if (m_wndList == nullptr || nRow < 0 || static_cast<size_t>(nRow) >= m_list.GetCount()) return;
   platform::Trace("row-click " + std::to_string(nRow));
   // The count line names the selected entries too.
   DrawStatusText();
-  if (m_wndList->IsSelected(static_cast<size_t>(nRow)) || m_wndList->GetSelCount() == 0) {
-    DiscardPreview();
-    m_nPreview = nRow;
-    InvalidatePreviewPanel();
-  } else {
-    // The click took the row out of a selection that still has others.
-    ShowPrevImage();
-  }
+  DiscardPreviewPicture();
+  m_list.ShowClickedRow(nRow);
+  InvalidatePreviewPanel();
 }
 
 void CChildView::SaveImageList() {
-  std::vector<std::string> paths;
-  paths.reserve(m_arrThumbs.size());
-  for (const auto& pEntry : m_arrThumbs) paths.push_back(pEntry->m_strPath);
   // Not reported when it cannot be written: the old file then stays.
-  SaveImgDat(m_strImgDatPath, paths);
+  SaveImgDat(m_strImgDatPath, m_list.GetPaths());
+}
+
+bool CChildView::OfferImages(const std::vector<std::string>& arrPaths,
+                             const std::function<bool(size_t nIndex, bool bAdded, bool bTick)>& fnAfter) {
+  if (CreateListBox() == nullptr) return false;
+  // Thumbnails are made only for paths that would be tried now; a path that
+  // comes twice is tried twice and its second entry refused as a duplicate,
+  // as one add after the other would.
+  std::vector<bool> arrWanted(arrPaths.size());
+  for (size_t i = 0; i < arrPaths.size(); ++i) {
+    arrWanted[i] = m_list.CheckNew(arrPaths[i]) == CImageList::ADD_ADDED;
+  }
+  CThumbIntake intake(m_list.GetThumbMaker(), arrPaths, arrWanted, IntakeWorkerCount());
+  // The rows, the count line, the paint pump and the stop question are
+  // served once per tick rather than once per file: with the thumbnails made
+  // by workers, files arrive faster than the window could be redrawn for
+  // each, and the window's own work would hold the workers up.
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kTick = std::chrono::milliseconds(20);
+  Clock::time_point lastTick = Clock::now() - kTick;  // the first file is a tick
+  int nPreviewBefore = m_list.GetPreviewIndex();
+  bool bAddedSinceTick = false;
+  auto showAdded = [&] {
+    if (!bAddedSinceTick) return;
+    OnImagesAdded(nPreviewBefore);
+    nPreviewBefore = m_list.GetPreviewIndex();
+    bAddedSinceTick = false;
+  };
+  for (size_t i = 0; i < arrPaths.size(); ++i) {
+    CThumbIntake::Item item;
+    while (!intake.TakeNext(item, 15)) {
+      // The next thumbnail is not made yet: the windows stay painted and a
+      // click asks whether to stop.
+      showAdded();
+      if (CProgressDlg::QueryAbort()) return false;
+      PumpPaintMessages();
+    }
+    bool bAdded = false;
+    if (item.pEntry != nullptr) {
+      bAdded = m_list.Append(std::move(item.pEntry)) == CImageList::ADD_ADDED;
+      bAddedSinceTick = bAddedSinceTick || bAdded;
+    } else if (item.bTried && m_pSkipped != nullptr &&
+               m_list.CheckNew(arrPaths[i]) == CImageList::ADD_ADDED) {
+      // A drop reports the pictures it could not read once it is done.
+      m_pSkipped->Add(arrPaths[i], item.nLoadError);
+    }
+    const Clock::time_point now = Clock::now();
+    const bool bTick = i + 1 == arrPaths.size() || now - lastTick >= kTick;
+    if (bTick) {
+      lastTick = now;
+      showAdded();
+    }
+    if (!fnAfter(i, bAdded, bTick)) {
+      showAdded();
+      return false;
+    }
+  }
+  return true;
 }
 
 void CChildView::LoadImageList() {
@@ -152,15 +178,28 @@ void CChildView::LoadImageList() {
   uint64_t nLength = std::min<uint64_t>(reader.GetLength(), INT_MAX);
   auto* pProgress = new CProgressDlg(this, static_cast<int>(nLength));
   uint64_t nDone = 0;
-  std::string strPath;
-  while (reader.Next(strPath)) {
+  auto fnAfter = [&](size_t, bool bAdded, bool bTick) {
     // Records that add nothing (file gone, undecodable, duplicate) pass
     // without a step, a question or a paint.
-    if (!AddImage(strPath)) continue;
+    if (!bAdded) return true;
     nDone += IMGDAT_RECORD_SIZE;
     pProgress->SetPos(static_cast<int>(std::min<uint64_t>(nDone, INT_MAX)));
-    if (CProgressDlg::QueryAbort()) break;
+    if (!bTick) return true;
+    if (CProgressDlg::QueryAbort()) return false;
     PumpPaintMessages();
+    return true;
+  };
+  // The file is read in pieces, so a long foreign file never sits in memory
+  // whole, and a stop leaves the rest unread.
+  constexpr size_t kPiece = 4096;
+  std::vector<std::string> arrPaths;
+  std::string strPath;
+  bool bGoOn = true;
+  while (bGoOn) {
+    arrPaths.clear();
+    while (arrPaths.size() < kPiece && reader.Next(strPath)) arrPaths.push_back(strPath);
+    if (arrPaths.empty()) break;
+    bGoOn = OfferImages(arrPaths, fnAfter) && arrPaths.size() == kPiece;
   }
   pProgress->Destroy();
   pList->Thaw();

@@ -9,6 +9,7 @@
 #include "eventqueue.h"
 #include "geometry.h"
 #include "imgbitmap.h"
+#include "imagelist.h"
 #include "imgthumb.h"
 #include "textwrap.h"
 
@@ -106,9 +107,12 @@ wxString FormatRowText(const CImgThumb& entry) {
          wxString::Format("\nwidth: %d pixel, height: %d pixel", entry.m_nSrcWidth, entry.m_nSrcHeight);
 }
 
-CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId)
+CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId, CImageList* pList)
+    // Single-selection mode: only the caret row is kept here; which rows are
+    // selected is the model's.
     : wxVListBox(pParent, nId, wxPoint(0, 0), wxSize(100, 100),
-                 wxLB_MULTIPLE | wxBORDER_NONE | wxVSCROLL | wxCLIP_CHILDREN) {
+                 wxBORDER_NONE | wxVSCROLL | wxCLIP_CHILDREN),
+      m_pList(pList) {
   SetBackgroundColour(kRowColour);
   // Keys and the wheel are inert here, so the scroll bar is the way to the
   // rows below: it is always drawn, not only while the pointer hovers.
@@ -128,39 +132,9 @@ CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId)
   Bind(wxEVT_KILL_FOCUS, refresh);
 }
 
-int CImgThumbListBox::AddRow(CImgThumb* pEntry) {
-  m_arrEntries.push_back(pEntry);
-  SetItemCount(m_arrEntries.size());
-  return static_cast<int>(m_arrEntries.size()) - 1;
-}
-
-void CImgThumbListBox::DeleteRow(int nIndex) {
-  if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_arrEntries.size()) return;
-  // The selection store keeps row numbers: the selected rows after the
-  // deleted one move up with their entries.
-  std::vector<int> sel = GetSelRows();
-  if (!sel.empty()) DeselectAll();
-  m_arrEntries.erase(m_arrEntries.begin() + nIndex);
-  SetItemCount(m_arrEntries.size());
-  for (int nRow : sel) {
-    if (nRow != nIndex) Select(static_cast<size_t>(nRow > nIndex ? nRow - 1 : nRow));
-  }
+void CImgThumbListBox::SyncRows() {
+  if (GetItemCount() != m_pList->GetCount()) SetItemCount(m_pList->GetCount());
   Refresh();
-}
-
-CImgThumb* CImgThumbListBox::GetRowEntry(int nIndex) const {
-  if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_arrEntries.size()) return nullptr;
-  return m_arrEntries[static_cast<size_t>(nIndex)];
-}
-
-std::vector<int> CImgThumbListBox::GetSelRows() const {
-  std::vector<int> sel;
-  unsigned long cookie = 0;
-  for (int n = GetFirstSelected(cookie); n != wxNOT_FOUND; n = GetNextSelected(cookie)) {
-    sel.push_back(n);
-  }
-  std::sort(sel.begin(), sel.end());
-  return sel;
 }
 
 int CImgThumbListBox::RowFromPoint(const wxPoint& pt) const {
@@ -171,7 +145,7 @@ int CImgThumbListBox::RowFromPoint(const wxPoint& pt) const {
 }
 
 void CImgThumbListBox::ToggleRow(int nRow) {
-  Toggle(static_cast<size_t>(nRow));
+  m_pList->Toggle(static_cast<size_t>(nRow));
   DoSetCurrent(nRow);
   RefreshRow(static_cast<size_t>(nRow));
 }
@@ -206,16 +180,16 @@ void CImgThumbListBox::OnDrawBackground(wxDC&, const wxRect&, size_t) const {
 }
 
 void CImgThumbListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
-  if (n >= m_arrEntries.size() || rect.width <= 0 || rect.height <= 0) return;
+  if (n >= m_pList->GetCount() || rect.width <= 0 || rect.height <= 0) return;
   // The row is composed off-screen and copied in one go.
   std::unique_ptr<wxMemoryDC> pMem;
   std::unique_ptr<wxBitmap> pBmp;
   if (!CreateMemoryDC(&dc, pMem, pBmp, rect.width, rect.height,
-                      IsSelected(n) ? kSelectedRowColour : kRowColour)) {
+                      m_pList->IsSelected(n) ? kSelectedRowColour : kRowColour)) {
     return;
   }
   wxMemoryDC& mem = *pMem;
-  const CImgThumb* pEntry = m_arrEntries[n];
+  const CImgThumb* pEntry = m_pList->GetEntry(n);
   if (pEntry != nullptr && pEntry->m_pThumb != nullptr && !pEntry->m_pThumb->IsNull()) {
     const CImg& thumb = *pEntry->m_pThumb;
     CSize fit(thumb.GetWidth(), thumb.GetHeight());

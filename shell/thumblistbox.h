@@ -1,6 +1,7 @@
-// CImgThumbListBox: the list of the view's entries, one 100-pixel row each
-// with the thumbnail, the path and the picture's size. Every click toggles
-// one row and tells the view which row was clicked.
+// CImgThumbListBox: the image list's rows, one 100-pixel row per entry with
+// the thumbnail, the path and the picture's size, drawn from the list model
+// (entries and selection live there). Every click toggles one row and tells
+// the view which row was clicked.
 #pragma once
 
 #include <wx/vlbox.h>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class CImageList;
 class CImgThumb;
 
 // Height of one row in pixels.
@@ -15,18 +17,23 @@ constexpr int THUMB_ROW_HEIGHT = 100;
 
 class CImgThumbListBox : public wxVListBox {
  public:
-  CImgThumbListBox(wxWindow* pParent, int nId);
+  // Shows the rows of pList (not owned; it outlives the list box).
+  CImgThumbListBox(wxWindow* pParent, int nId, CImageList* pList);
 
-  // Appends a row for pEntry (not owned) and returns its index.
-  int AddRow(CImgThumb* pEntry);
-  // Deletes row nIndex; later rows move up and keep their selection.
-  void DeleteRow(int nIndex);
-  CImgThumb* GetRowEntry(int nIndex) const;
-  int GetRowCount() const { return static_cast<int>(m_arrEntries.size()); }
+  // Takes the model's number of entries as the number of rows and redraws
+  // (after entries were added or removed).
+  void SyncRows();
+  int GetRowCount() const { return static_cast<int>(GetItemCount()); }
+  CImageList* GetImageList() const { return m_pList; }
 
-  // The selected rows, ascending.
-  std::vector<int> GetSelRows() const;
-  int GetSelCount() const { return static_cast<int>(GetSelectedCount()); }
+  // The selection is the model's: the list box's own store stays unused, so
+  // its functions are not to be called on this class.
+  bool IsSelected(size_t) const = delete;
+  size_t GetSelectedCount() const = delete;
+  bool Select(size_t, bool = true) = delete;
+  bool DeselectAll() = delete;
+  bool SelectAll() = delete;
+  void Toggle(size_t) = delete;
 
   // The row nearest to a point in client coordinates: the row under it, the
   // last row below the last one, the first visible one above the top; -1
@@ -42,7 +49,7 @@ class CImgThumbListBox : public wxVListBox {
   // Toggles row nRow and makes it the caret row.
   void ToggleRow(int nRow);
 
-  std::vector<CImgThumb*> m_arrEntries;
+  CImageList* m_pList;
 };
 
 // The lines a row's text is drawn in within nWidth pixels: every line feed

@@ -331,7 +331,7 @@ TEST_F(MainViewTest, CommandsCheckEntriesThenSelectionThenSettingsInThatOrder) {
   EXPECT_EQ(m_pView->GetImageCount(), 2u) << "answered No";
 
   // A selection without settings: now the settings are missing.
-  m_pView->GetListBox()->Select(1, true);
+  m_pView->GetImageList().Select(1);
   m_boxes.clear();
   Command(V::ID_SAVE);
   EXPECT_EQ(Texts(), std::vector<std::string>{kNoSettings});
@@ -590,9 +590,7 @@ TEST_F(MainViewTest, BatchOfSelectedEntriesSkipsTakenNamesAndCountsFailures) {
   out.MakeFolder("b.jpg");
   // d.jpg stopped being a JPEG after it was added.
   src.WriteFile("d.jpg", "not a picture");
-  m_pView->GetListBox()->Select(0, true);
-  m_pView->GetListBox()->Select(1, true);
-  m_pView->GetListBox()->Select(3, true);
+  for (size_t n : {0, 1, 3}) m_pView->GetImageList().Select(n);
 
   m_strFolderAnswer = NoSlash(out.path());
   m_boxes.clear();
@@ -608,7 +606,7 @@ TEST_F(MainViewTest, BatchOfSelectedEntriesSkipsTakenNamesAndCountsFailures) {
   EXPECT_EQ(GetPathType(out / "d.jpg"), PATH_NONE) << "no partial file";
   // The list and its selection are as before.
   EXPECT_EQ(m_pView->GetImageCount(), 4u);
-  EXPECT_EQ(m_pView->GetListBox()->GetSelectedCount(), 3u);
+  EXPECT_EQ(m_pView->GetImageList().GetSelCount(), 3u);
 }
 
 TEST_F(MainViewTest, BatchKeepsAFileCreatedAtItsOutputNameDuringTheCopy) {

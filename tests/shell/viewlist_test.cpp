@@ -1,5 +1,7 @@
-// The main view's image list on a real X display: adding and refusing files,
-// the thumbnail rows as drawn, clicks, browsing, removing, IMG.DAT and drops.
+// The main view's image list on a real X display: the list box and panels
+// wired to the list, the rows as drawn, clicks, the restore's progress window
+// and stop question, and drops. The list's own rules are tested without a
+// window (tests/imagelist).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,12 +12,15 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "childview.h"
+#include "collectfiles.h"
 #include "guitest.h"
 #include "helpwnd.h"
 #include "imgfixtures.h"
@@ -95,19 +100,18 @@ class ViewListTest : public testing::Test {
     return paths;
   }
 
-  // Rows and entries are in step.
+  // The list box has a row for every entry.
   void ExpectRowsMatchEntries() const {
-    ASSERT_EQ(static_cast<size_t>(m_pList->GetRowCount()), m_pView->GetImageCount());
     ASSERT_EQ(m_pList->GetItemCount(), m_pView->GetImageCount());
-    for (size_t i = 0; i < m_pView->GetImageCount(); ++i) {
-      EXPECT_EQ(m_pList->GetRowEntry(static_cast<int>(i)), m_pView->GetImage(i)) << i;
-    }
+    ASSERT_EQ(m_pList->GetImageList(), &m_pView->GetImageList());
   }
 
   void SelectRows(const std::vector<int>& rows) {
-    m_pList->DeselectAll();
-    for (int n : rows) m_pList->Select(static_cast<size_t>(n));
+    m_pView->GetImageList().DeselectAll();
+    for (int n : rows) m_pView->GetImageList().Select(static_cast<size_t>(n));
   }
+
+  std::vector<int> SelRows() const { return m_pView->GetImageList().GetSelRows(); }
 
   // The progress window the last long operation left for deletion, if any.
   static CProgressDlg* FindProgress() {
@@ -167,51 +171,12 @@ std::string Pixel(const wxImage& img, int x, int y) {
 
 }  // namespace
 
-TEST_F(ViewListTest, AddImageKeepsNewJpegFilesAndRefusesTheRest) {
-  std::string small = Jpeg("small.jpg", 50, 40);
-  std::string big = Jpeg("IMG_0001.JPEG", 4000, 3000);
-  std::string mixed = Jpeg("a.Jpg", 30, 30);
-  std::string upper = Jpeg("A.jpg", 30, 30);
-  std::string jpe = Jpeg("a.jpe", 30, 30);
-  std::string jfif = Jpeg("a.jfif", 30, 30);
-  std::string bare = Jpeg("noext", 30, 30);
-  std::string text = m_dir.WriteFile("text.jpg", "not a picture");
-  struct Case {
-    std::string path;
-    bool bAdded;
-  } cases[] = {
-      {small, true},       {small, false},  // the same path again
-      {big, true},         {mixed, true},   {upper, true},   // differs from a.Jpg in case only
-      {jpe, true},         {jfif, true},    {bare, false},   {text, false},
-      {m_dir / "gone.jpg", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(m_pView->AddImage(c.path), c.bAdded) << c.path;
-  ASSERT_EQ(EntryPaths(), (std::vector<std::string>{small, big, mixed, upper, jpe, jfif}));
-  ExpectRowsMatchEntries();
-  // Thumbnails fit the 96 box, the source keeps its own size.
-  const CImgThumb* pSmall = m_pView->GetImage(0);
-  EXPECT_EQ(pSmall->m_pThumb->GetWidth(), 96);
-  EXPECT_EQ(pSmall->m_pThumb->GetHeight(), 77);
-  EXPECT_EQ(pSmall->m_nSrcWidth, 50);
-  EXPECT_EQ(pSmall->m_nSrcHeight, 40);
-  const CImgThumb* pBig = m_pView->GetImage(1);
-  EXPECT_EQ(pBig->m_pThumb->GetWidth(), 96);
-  EXPECT_EQ(pBig->m_pThumb->GetHeight(), 72);
-  EXPECT_EQ(pBig->m_nSrcWidth, 4000);
-  EXPECT_EQ(pBig->m_nSrcHeight, 3000);
-  EXPECT_EQ(FormatRowText(*pSmall), wxString::FromUTF8(small) + "\nwidth: 50 pixel, height: 40 pixel");
-  // The first entry became the preview; the drop hint went away.
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 0);
-  EXPECT_FALSE(m_pView->GetDropHint()->IsShown());
-  EXPECT_TRUE(m_questions.empty());
-}
-
 TEST_F(ViewListTest, RowsShowThumbnailCentredAndTheRowColours) {
   Jpeg("wide.jpg", 4000, 3000, 20, 200, 20);
   Jpeg("tall.jpg", 3000, 4000, 20, 20, 200);
   ASSERT_TRUE(m_pView->AddImage(m_dir / "wide.jpg"));
   ASSERT_TRUE(m_pView->AddImage(m_dir / "tall.jpg"));
-  m_pList->Select(1);
+  SelectRows({1});
   wxImage img = GrabList();
   ASSERT_TRUE(img.IsOk());
   ASSERT_GE(img.GetHeight(), 300);
@@ -243,14 +208,14 @@ TEST_F(ViewListTest, ClicksToggleOneRowEachAndMoveThePreview) {
   // The selection and the preview the view settles on after a click.
   auto settles = [this](const std::vector<int>& sel, int nPreview) {
     bool bOk = RunEventsUntil([&] {
-      return m_pList->GetSelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
+      return SelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
     }, 3000);
     RunEventsUntil([] { return false; }, 100);
     std::string got;
-    for (int n : m_pList->GetSelRows()) got += std::to_string(n) + " ";
+    for (int n : SelRows()) got += std::to_string(n) + " ";
     wxPoint ptr = wxGetMousePosition();
     wxRect rc = m_pList->GetScreenRect();
-    return testing::AssertionResult(bOk && m_pList->GetSelRows() == sel &&
+    return testing::AssertionResult(bOk && SelRows() == sel &&
                                     m_pView->GetPreviewIndex() == nPreview)
            << "selected " << got << "preview " << m_pView->GetPreviewIndex() << " pointer " << ptr.x
            << "," << ptr.y << " list " << rc.x << "," << rc.y << " " << rc.width << "x" << rc.height
@@ -283,7 +248,7 @@ TEST_F(ViewListTest, ClicksToggleOneRowEachAndMoveThePreview) {
 TEST_F(ViewListTest, KeysAndTheWheelDoNotMoveOrChangeTheSelection) {
   AddPictures(10);
   ClickList(wxPoint(150, 50));
-  ASSERT_TRUE(RunEventsUntil([this] { return m_pList->GetSelRows() == std::vector<int>{0}; }));
+  ASSERT_TRUE(RunEventsUntil([this] { return SelRows() == std::vector<int>{0}; }));
   ASSERT_TRUE(RunEventsUntil([this] { return m_pList->HasFocus(); }));
   size_t nFirst = m_pList->GetVisibleRowsBegin();
   // Real keys with the focus on the list.
@@ -297,7 +262,7 @@ TEST_F(ViewListTest, KeysAndTheWheelDoNotMoveOrChangeTheSelection) {
     m_pList->GetEventHandler()->ProcessEvent(event);
   }
   RunEventsUntil([] { return false; }, 100);
-  EXPECT_EQ(m_pList->GetSelRows(), std::vector<int>{0});
+  EXPECT_EQ(SelRows(), std::vector<int>{0});
   EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
   // Nor does the wheel scroll the list.
   wxPoint at = m_pList->ClientToScreen(wxPoint(200, 200));
@@ -306,127 +271,38 @@ TEST_F(ViewListTest, KeysAndTheWheelDoNotMoveOrChangeTheSelection) {
   EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
 }
 
-TEST_F(ViewListTest, BrowsingStepsThroughTheSelectionOrAllEntries) {
-  std::vector<std::string> paths = AddPictures(10);
-  struct Step {
-    bool bNext;
-    int nExpected;
-  };
-  struct Case {
-    size_t nEntries;
-    int nPreview;
-    std::vector<int> sel;
-    std::vector<Step> steps;
-  } cases[] = {
-      {5, 4, {}, {{true, 0}, {false, 4}}},
-      {10, 4, {1, 4, 7}, {{true, 7}, {true, 1}, {false, 7}}},
-      // The preview is not selected: the step starts from the first selected row.
-      {10, 2, {1, 4}, {{true, 4}}},
-      {10, 2, {1, 4}, {{false, 4}}},
-      {10, 2, {6}, {{true, 6}, {false, 6}}},
-  };
-  for (const Case& c : cases) {
-    while (m_pView->GetImageCount() > c.nEntries) m_pView->RemoveImage(static_cast<int>(c.nEntries));
-    for (size_t i = m_pView->GetImageCount(); i < c.nEntries; ++i) ASSERT_TRUE(m_pView->AddImage(paths[i]));
-    // With nothing selected, a click shows the clicked row.
-    SelectRows({});
-    m_pView->OnRowClick(c.nPreview);
-    ASSERT_EQ(m_pView->GetPreviewIndex(), c.nPreview);
-    SelectRows(c.sel);
-    for (const Step& step : c.steps) {
-      if (step.bNext) {
-        m_pView->ShowNextImage();
-      } else {
-        m_pView->ShowPrevImage();
-      }
-      EXPECT_EQ(m_pView->GetPreviewIndex(), step.nExpected) << c.nEntries << " entries from " << c.nPreview;
-      EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(static_cast<size_t>(step.nExpected)));
-    }
-  }
-}
-
-TEST_F(ViewListTest, RemovingSelectedRowsRemovesExactlyThoseEntries) {
-  std::vector<std::string> paths = AddPictures(10);
-  // Selected in another order than the rows'.
-  m_pList->Select(9);
-  m_pList->Select(2);
-  m_pList->Select(5);
-  m_pView->RemoveImages(false);
-  std::vector<std::string> expected;
-  for (int i : {0, 1, 3, 4, 6, 7, 8}) expected.push_back(paths[static_cast<size_t>(i)]);
-  EXPECT_EQ(EntryPaths(), expected);
+// The view keeps its rows, preview panel, count line and drop hint in step
+// with the list as entries come and go.
+TEST_F(ViewListTest, AddAndRemoveKeepRowsPreviewAndDropHintInStep) {
+  ASSERT_TRUE(m_pView->GetDropHint()->IsShown());
+  EXPECT_FALSE(m_pView->AddImage(m_dir.WriteFile("text.jpg", "not a picture")));
+  EXPECT_FALSE(m_pView->AddImage(m_dir.WriteFile("notes.txt", "text")));
+  EXPECT_TRUE(m_pView->GetDropHint()->IsShown());
+  std::vector<std::string> paths = AddPictures(5);
   ExpectRowsMatchEntries();
-  EXPECT_TRUE(m_pList->GetSelRows().empty());
-  // Selections below a removed row move up with their entries.
-  SelectRows({1, 5});
-  m_pView->RemoveImage(3);
-  EXPECT_EQ(m_pList->GetSelRows(), (std::vector<int>{1, 4}));
-  EXPECT_EQ(m_pList->GetRowEntry(4)->m_strPath, paths[7]);
-}
+  EXPECT_FALSE(m_pView->GetDropHint()->IsShown());
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 0);
+  EXPECT_TRUE(m_questions.empty()) << "a refused file is not reported outside a drop";
 
-TEST_F(ViewListTest, RemovingThePreviewsLastRowAndEverything) {
-  AddPictures(5);
+  // A click shows its row; removing that row shows the one that takes it.
   m_pView->OnRowClick(4);
   ASSERT_EQ(m_pView->GetPreviewIndex(), 4);
   m_pView->RemoveImage(4);
   EXPECT_EQ(m_pView->GetPreviewIndex(), 3);
-  // An entry above the preview goes: the index follows the shown entry.
-  const CImgThumb* pShown = m_pView->GetImage(3);
-  m_pView->RemoveImage(0);
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 2);
-  EXPECT_EQ(m_pView->GetImage(2), pShown);
-  // The shown entry itself goes: the entry that takes its row is shown, and
-  // the settings dialog's entry is not left pointing at the removed one.
-  m_pView->ShowPrevImage();
-  ASSERT_EQ(m_pView->GetPreviewIndex(), 1);
-  ASSERT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(1));
-  m_pView->RemoveImage(1);
-  EXPECT_EQ(m_pView->GetPreviewIndex(), 1);
-  EXPECT_EQ(m_pView->GetImage(1), pShown);
-  EXPECT_EQ(m_pView->GetPreviewEntry(), nullptr);
-  m_pView->RemoveImage(7);  // past the end: nothing
-  m_pView->RemoveImage(-1);
+  SelectRows({0, 2});
+  m_pView->RemoveImages(false);
   EXPECT_EQ(m_pView->GetImageCount(), 2u);
+  EXPECT_EQ(m_pView->GetImage(0)->m_strPath, paths[1]);
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 1) << "followed its entry";
+  ExpectRowsMatchEntries();
+  m_pView->ShowNextImage();
+  EXPECT_EQ(m_pView->GetPreviewIndex(), 0);
+  EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(0));
   m_pView->RemoveImages(true);
-  EXPECT_EQ(m_pView->GetImageCount(), 0u);
   EXPECT_EQ(m_pView->GetPreviewIndex(), -1);
+  EXPECT_EQ(m_pView->GetPreviewEntry(), nullptr);
   ExpectRowsMatchEntries();
   EXPECT_TRUE(m_pView->GetDropHint()->IsShown());
-}
-
-TEST_F(ViewListTest, ImgDatRoundTripKeepsOrderAndLeavesOutOverlongPaths) {
-  std::vector<std::string> paths = AddPictures(3);
-  // A file name that is not UTF-8 stays the file system's bytes.
-  std::string latin1 = m_dir / "caf\xe9.jpg";
-  ASSERT_EQ(link((m_dir / "src.jpg").c_str(), latin1.c_str()), 0);
-  ASSERT_TRUE(m_pView->AddImage(latin1));
-  EXPECT_FALSE(FormatRowText(*m_pView->GetImage(3)).empty());
-  paths.push_back(latin1);
-  // A path too long for a record (more than 255 bytes).
-  std::string deep = m_dir.MakeFolder(std::string(120, 'd'));
-  deep = m_dir.MakeFolder(std::string(120, 'd') + "/" + std::string(120, 'e'));
-  std::string longPath = deep + "/long.jpg";
-  ASSERT_EQ(link((m_dir / "src.jpg").c_str(), longPath.c_str()), 0);
-  ASSERT_GT(longPath.size(), 255u);
-  ASSERT_TRUE(m_pView->AddImage(longPath));
-  m_pView->SaveImageList();
-  std::string bytes = ReadWholeFile(m_dir / "IMG.DAT");
-  ASSERT_EQ(bytes.size(), 4u * 512);
-  EXPECT_EQ(std::string(bytes.c_str()), paths[0]);
-  EXPECT_EQ(bytes.find('\0', paths[0].size()), paths[0].size());
-
-  m_pView->RemoveImages(true);
-  m_pView->LoadImageList();
-  EXPECT_EQ(EntryPaths(), paths);
-  ExpectRowsMatchEntries();
-  EXPECT_TRUE(m_questions.empty());
-
-  // An empty list is saved as an empty file, which restores nothing.
-  m_pView->RemoveImages(true);
-  m_pView->SaveImageList();
-  EXPECT_EQ(ReadWholeFile(m_dir / "IMG.DAT").size(), 0u);
-  m_pView->LoadImageList();
-  EXPECT_EQ(m_pView->GetImageCount(), 0u);
 }
 
 TEST_F(ViewListTest, ImgDatRestoreSkipsMissingFilesAndShortTails) {
@@ -477,7 +353,11 @@ TEST_F(ViewListTest, AClickDuringTheRestoreAsksAndYesStops) {
     ASSERT_EQ(m_questions.size(), 1u);
     EXPECT_EQ(m_questions[0], "Are you sure to abort?");
     if (nAnswer == wxYES) {
-      EXPECT_EQ(EntryPaths(), std::vector<std::string>{paths[0]});
+      // Stopped at the first chance: after the first entry, or before it
+      // when the question came while its thumbnail was being made.
+      std::vector<std::string> got = EntryPaths();
+      EXPECT_LE(got.size(), 1u);
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), paths.begin()));
     } else {
       EXPECT_EQ(EntryPaths(), paths);
     }
@@ -550,6 +430,15 @@ TEST(RowTextTest, BreaksAtSpacesAndShortensLongPathsInTheMiddle) {
   for (const Case& c : cases) {
     EXPECT_EQ(LayoutRowText(wxString::FromUTF8(c.pszText), c.nWidth, measure), c.lines) << c.pszText;
   }
+  // The row's text: the path, then the picture's size; a path that is not
+  // UTF-8 still shows.
+  CImgThumb entry;
+  entry.m_strPath = "/a/small.jpg";
+  entry.m_nSrcWidth = 50;
+  entry.m_nSrcHeight = 40;
+  EXPECT_EQ(FormatRowText(entry), "/a/small.jpg\nwidth: 50 pixel, height: 40 pixel");
+  entry.m_strPath = "/a/caf\xe9.jpg";
+  EXPECT_TRUE(FormatRowText(entry).StartsWith("/a/caf")) << FormatRowText(entry);
 }
 
 TEST_F(ViewListTest, FilesDraggedFromAnotherProgramArriveThroughXDragAndDrop) {
@@ -614,13 +503,26 @@ size_t CountOpenDescriptors() {
 }  // namespace
 
 // A big folder tree dropped on the view: three quarters real JPEGs, the rest
-// broken JPEGs and other files, 100 to a folder. SNAPFIT_DROP_LOAD_FILES sets
-// the size (bench/window_load.sh runs 1,000 and 10,000 and reports memory).
+// broken JPEGs and other files, 100 to a folder; the thumbnails are made by
+// several workers and the rows arrive in the gathered order.
+// SNAPFIT_DROP_LOAD_FILES sets the size; SNAPFIT_DROP_LOAD_PHOTOS names a
+// folder of photos whose copies make up the whole tree instead (the drop's
+// time is printed: bench/window_load.sh runs both and reports memory).
 TEST_F(ViewListTest, ABigMixedTreeDropsWholeAndAClickStillStopsIt) {
   int nFiles = 2000;
   if (const char* psz = getenv("SNAPFIT_DROP_LOAD_FILES")) nFiles = std::max(4, atoi(psz));
+  // Several workers also on one core; a run may ask for its own number.
+  setenv("SNAPFIT_INTAKE_WORKERS", "4", 0);
   std::vector<std::string> photos;
-  for (int i = 0; i < 3; ++i) {
+  const char* pszPhotos = getenv("SNAPFIT_DROP_LOAD_PHOTOS");
+  if (pszPhotos != nullptr) {
+    for (const auto& item : std::filesystem::directory_iterator(pszPhotos)) {
+      if (item.is_regular_file() && item.path().extension() == ".jpg") photos.push_back(item.path());
+    }
+    std::sort(photos.begin(), photos.end());
+    ASSERT_FALSE(photos.empty()) << pszPhotos;
+  }
+  for (int i = 0; pszPhotos == nullptr && i < 3; ++i) {
     CImg img;
     MakePhotoLike(img, 64 + 40 * i, 48 + 30 * i, static_cast<uint32_t>(i + 1));
     photos.push_back(m_dir / ("photo" + std::to_string(i) + ".jpg"));
@@ -631,27 +533,44 @@ TEST_F(ViewListTest, ABigMixedTreeDropsWholeAndAClickStillStopsIt) {
   std::string text = m_dir.WriteFile("notes.txt", "not a picture");
   std::string tree = m_dir.MakeFolder("tree");
   int nJpegs = 0;
+  int nBroken = 0;
   for (int i = 0; i < nFiles; ++i) {
     std::string folder = tree + "/d" + std::to_string(i / 100);
     if (i % 100 == 0) {
       ASSERT_TRUE(std::filesystem::create_directory(folder));
     }
     std::string from, name = folder + "/f" + std::to_string(i);
-    switch (i % 20) {
-      case 0: case 1: from = broken; name += ".jpg"; break;
+    switch (pszPhotos != nullptr ? 20 : i % 20) {
+      case 0: case 1: from = broken; name += ".jpg"; ++nBroken; break;
       case 2: case 3: case 4: from = text; name += ".txt"; break;
-      default: from = photos[static_cast<size_t>(i) % 3]; name += ".JPG"; ++nJpegs; break;
+      default: from = photos[static_cast<size_t>(i) % photos.size()]; name += ".JPG"; ++nJpegs; break;
     }
-    ASSERT_EQ(link(from.c_str(), name.c_str()), 0) << name;
+    // Copies where a link cannot be made (another file system).
+    if (link(from.c_str(), name.c_str()) != 0) {
+      ASSERT_TRUE(std::filesystem::copy_file(from, name)) << name;
+    }
+  }
+  std::vector<std::string> gathered;
+  CollectFiles(tree, gathered, true);
+  std::vector<std::string> expected;
+  for (const std::string& path : gathered) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".JPG") == 0) expected.push_back(path);
   }
 
   const size_t nFdsBefore = CountOpenDescriptors();
+  const auto start = std::chrono::steady_clock::now();
   m_pView->OnDropFiles({tree});
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  printf("drop of %d files: %.2f s with SNAPFIT_INTAKE_WORKERS=%s\n", nFiles, took.count(),
+         getenv("SNAPFIT_INTAKE_WORKERS"));
   EXPECT_EQ(m_pView->GetImageCount(), static_cast<size_t>(nJpegs));
+  EXPECT_EQ(EntryPaths(), expected) << "rows in the gathered order";
   ExpectRowsMatchEntries();
   // One message names the broken pictures; the text files pass silently.
-  ASSERT_EQ(m_questions.size(), 1u);
-  EXPECT_EQ(m_questions[0].find(std::to_string(nFiles / 10) + " "), 0u) << m_questions[0];
+  ASSERT_EQ(m_questions.size(), nBroken > 0 ? 1u : 0u);
+  if (nBroken > 0) {
+    EXPECT_EQ(m_questions[0].find(std::to_string(nBroken) + " "), 0u) << m_questions[0];
+  }
   m_questions.clear();
   RunEventsUntil([] { return FindProgress() == nullptr; });
   EXPECT_LE(CountOpenDescriptors(), nFdsBefore + 2) << "descriptors left open";
@@ -673,24 +592,4 @@ TEST_F(ViewListTest, ABigMixedTreeDropsWholeAndAClickStillStopsIt) {
   ExpectRowsMatchEntries();
   RunEventsUntil([] { return FindProgress() == nullptr; });
   EXPECT_LE(CountOpenDescriptors(), nFdsBefore + 2);
-}
-
-// IMG.DAT written by something else: a record without its zero byte, a path
-// through "..", a folder and a FIFO named like JPEGs. The restore takes every
-// path as stored and keeps only what decodes, without hanging.
-TEST_F(ViewListTest, ForeignImgDatRecordsAreTakenAsStoredAndOnlyPicturesKept) {
-  std::vector<std::string> paths = AddPictures(1);
-  m_pView->RemoveImages(true);
-  m_dir.MakeFolder("sub");
-  std::string dotdot = m_dir / "sub/../p0.jpg";
-  std::string folder = m_dir.MakeFolder("folder.jpg");
-  std::string fifo = m_dir / "fifo.jpg";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  auto record = [](const std::string& path) { return path + std::string(512 - path.size(), '\0'); };
-  m_dir.WriteFile("IMG.DAT", std::string(512, 'a') + record(paths[0]) + record(dotdot) +
-                                 record(folder) + record(fifo));
-  m_pView->LoadImageList();
-  EXPECT_EQ(EntryPaths(), (std::vector<std::string>{paths[0], dotdot}));
-  ExpectRowsMatchEntries();
-  RunEventsUntil([] { return FindProgress() == nullptr; });
 }

@@ -1,0 +1,73 @@
+// Taking many files into the image list: their thumbnails are made by worker
+// threads, ahead of the thread that adds them, and handed over in the order
+// of the paths, so rows arrive as a one-at-a-time intake would add them.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imgthumb.h"
+
+// The number of workers an intake uses: SNAPFIT_INTAKE_WORKERS when it is a
+// positive number (1 for a one-worker run), else one per core.
+int IntakeWorkerCount();
+
+class CThumbIntake {
+ public:
+  struct Item {
+    // The entry with its thumbnail; null when the path was not wanted or its
+    // thumbnail could not be made.
+    std::unique_ptr<CImgThumb> pEntry;
+    int nLoadError = LOAD_OK;  // why not, when it was tried (LOAD_*)
+    bool bTried = false;       // the path was wanted and the maker ran
+  };
+
+  // Starts nWorkers threads that make a thumbnail for every path whose
+  // arrWanted flag is set, in path order, at most nAhead ahead of the
+  // paths taken. maker must outlive the intake.
+  CThumbIntake(const CThumbMaker& maker, std::vector<std::string> arrPaths,
+               const std::vector<bool>& arrWanted, int nWorkers, size_t nAhead = 32);
+  // Stops: thumbnails being made are finished and dropped.
+  ~CThumbIntake();
+  CThumbIntake(const CThumbIntake&) = delete;
+  CThumbIntake& operator=(const CThumbIntake&) = delete;
+
+  size_t GetCount() const { return m_arrPaths.size(); }
+  // The index of the path TakeNext hands over next (GetCount() at the end).
+  size_t GetNext() const { return m_nNext; }
+  const std::string& GetPath(size_t nIndex) const { return m_arrPaths[nIndex]; }
+
+  // Hands over the next path's item once it is ready, waiting at most
+  // nWaitMs for it: true with item filled, false when it is not ready yet
+  // (or every path has been taken).
+  bool TakeNext(Item& item, int nWaitMs);
+
+  // No thumbnail is started any more; the workers end once those being made
+  // are done. Called by the destructor.
+  void Stop();
+
+ private:
+  void Work();
+
+  const CThumbMaker& m_maker;
+  const std::vector<std::string> m_arrPaths;
+  std::vector<size_t> m_arrJobs;   // the indices of the wanted paths, ascending
+  std::vector<size_t> m_arrJobOf;  // per path: its job, or SIZE_MAX when not wanted
+  const size_t m_nAhead;
+  size_t m_nNext = 0;  // the next path to hand over (taking thread only)
+
+  std::mutex m_mutex;
+  std::condition_variable m_cvDone;  // a job finished
+  std::condition_variable m_cvRoom;  // a job may start, or stop
+  size_t m_nJobsStarted = 0;
+  size_t m_nJobsTaken = 0;
+  bool m_bStop = false;
+  std::vector<Item> m_arrItems;  // per job
+  std::vector<bool> m_arrDone;   // per job
+  std::vector<std::thread> m_arrWorkers;
+};
