@@ -11,7 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "batchrun.h"
@@ -20,6 +19,7 @@
 #include "pathfuncs.h"
 #include "resize.h"
 #include "settingsfile.h"
+#include "sysinfo.h"
 
 namespace {
 
@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
   }
 
   int nJobs = opts.nJobs;
-  if (nJobs <= 0) nJobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (nJobs <= 0) nJobs = platform::GetWorkerCount();
 
   const bool bTerminal = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();

@@ -10,10 +10,8 @@ std::vector<std::string> CImageList::GetPaths() const {
 }
 
 CImageList::AddResult CImageList::CheckNew(const std::string& strPath) const {
-  // A linear scan: paths are compared exactly, byte for byte.
-  for (const auto& pEntry : m_arrEntries) {
-    if (pEntry->m_strPath == strPath) return ADD_DUPLICATE;
-  }
+  // Paths are compared exactly, byte for byte.
+  if (m_setPaths.count(strPath) != 0) return ADD_DUPLICATE;
   if (!IsPictureFileName(strPath)) return ADD_NOT_PICTURE_NAME;
   return ADD_ADDED;
 }
@@ -21,7 +19,6 @@ CImageList::AddResult CImageList::CheckNew(const std::string& strPath) const {
 CImageList::AddResult CImageList::Add(const std::string& strPath, int* pnLoadError) {
   const AddResult result = CheckNew(strPath);
   if (result != ADD_ADDED) return result;
-  auto pEntry = std::make_unique<CImgThumb>();
   auto pThumb = std::make_unique<CImg>();
   CSize size;
   const int nError = m_maker.MakeThumb(strPath, *pThumb, size);
@@ -29,11 +26,7 @@ CImageList::AddResult CImageList::Add(const std::string& strPath, int* pnLoadErr
     if (pnLoadError != nullptr) *pnLoadError = nError;
     return ADD_UNREADABLE;
   }
-  pEntry->m_strPath = strPath;
-  pEntry->m_pThumb = std::move(pThumb);
-  pEntry->m_nSrcWidth = size.cx;
-  pEntry->m_nSrcHeight = size.cy;
-  AppendEntry(std::move(pEntry));
+  AppendEntry(std::make_unique<CImgThumb>(strPath, std::move(pThumb), size));
   return ADD_ADDED;
 }
 
@@ -44,6 +37,7 @@ CImageList::AddResult CImageList::Append(std::unique_ptr<CImgThumb> pEntry) {
 }
 
 void CImageList::AppendEntry(std::unique_ptr<CImgThumb> pEntry) {
+  m_setPaths.insert(pEntry->m_strPath);
   m_arrEntries.push_back(std::move(pEntry));
   m_arrSelected.push_back(false);
   if (m_nPreview == -1) m_nPreview = 0;
@@ -55,6 +49,7 @@ CImageList::RemoveResult CImageList::Remove(int nIndex) {
   if (m_pPreviewEntry == m_arrEntries[n].get()) m_pPreviewEntry = nullptr;
   if (m_arrSelected[n]) --m_nSelCount;
   m_arrSelected.erase(m_arrSelected.begin() + nIndex);
+  m_setPaths.erase(m_arrEntries[n]->m_strPath);
   m_arrEntries.erase(m_arrEntries.begin() + nIndex);
 
   const int nCount = static_cast<int>(m_arrEntries.size());

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "imgthumb.h"
@@ -95,6 +96,9 @@ class CImageList {
 
   const CThumbMaker& m_maker;
   std::vector<std::unique_ptr<CImgThumb>> m_arrEntries;  // in row order
+  // The entries' paths, so that the duplicate test of every add is not a
+  // scan of the whole list (a drop of thousands would be quadratic).
+  std::unordered_set<std::string> m_setPaths;
   std::vector<bool> m_arrSelected;                        // one per entry
   size_t m_nSelCount = 0;
   int m_nPreview = -1;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "img.h"
 
@@ -14,6 +15,11 @@ constexpr int THUMB_BOX = 96;
 class CImgThumb {
  public:
   CImgThumb() = default;
+  CImgThumb(std::string strPath, std::unique_ptr<CImg> pThumb, CSize sizeSource)
+      : m_strPath(std::move(strPath)),
+        m_pThumb(std::move(pThumb)),
+        m_nSrcWidth(sizeSource.cx),
+        m_nSrcHeight(sizeSource.cy) {}
   CImgThumb(const CImgThumb&) = delete;
   CImgThumb& operator=(const CImgThumb&) = delete;
   virtual ~CImgThumb() = default;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -14,24 +13,11 @@ std::unique_ptr<CImgThumb> TakeHome(std::unique_ptr<CImgThumb> pMade) {
   const CImg& thumb = *pMade->m_pThumb;
   auto pCopy = thumb.CopyRect(CRect(0, 0, thumb.GetWidth(), thumb.GetHeight()));
   if (pCopy == nullptr) return pMade;  // no memory: the worker's will do
-  auto pEntry = std::make_unique<CImgThumb>();
-  pEntry->m_strPath = pMade->m_strPath;
-  pEntry->m_pThumb = std::move(pCopy);
-  pEntry->m_nSrcWidth = pMade->m_nSrcWidth;
-  pEntry->m_nSrcHeight = pMade->m_nSrcHeight;
-  return pEntry;
+  return std::make_unique<CImgThumb>(pMade->m_strPath, std::move(pCopy),
+                                     CSize(pMade->m_nSrcWidth, pMade->m_nSrcHeight));
 }
 
 }  // namespace
-
-int IntakeWorkerCount() {
-  if (const char* psz = std::getenv("SNAPFIT_INTAKE_WORKERS")) {
-    const int n = std::atoi(psz);
-    if (n > 0) return n;
-  }
-  const unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? static_cast<int>(n) : 1;
-}
 
 CThumbIntake::CThumbIntake(const CThumbMaker& maker, std::vector<std::string> arrPaths,
                            const std::vector<bool>& arrWanted, int nWorkers, size_t nAhead)
@@ -80,11 +66,7 @@ void CThumbIntake::Work() {
     CSize size;
     item.nLoadError = m_maker.MakeThumb(strPath, *pThumb, size);
     if (item.nLoadError == LOAD_OK) {
-      item.pEntry = std::make_unique<CImgThumb>();
-      item.pEntry->m_strPath = strPath;
-      item.pEntry->m_pThumb = std::move(pThumb);
-      item.pEntry->m_nSrcWidth = size.cx;
-      item.pEntry->m_nSrcHeight = size.cy;
+      item.pEntry = std::make_unique<CImgThumb>(strPath, std::move(pThumb), size);
     }
 
     lock.lock();

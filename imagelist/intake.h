@@ -13,10 +13,6 @@
 
 #include "imgthumb.h"
 
-// The number of workers an intake uses: SNAPFIT_INTAKE_WORKERS when it is a
-// positive number (1 for a one-worker run), else one per core.
-int IntakeWorkerCount();
-
 class CThumbIntake {
  public:
   struct Item {

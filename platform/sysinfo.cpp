@@ -4,7 +4,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -37,6 +39,15 @@ uint32_t GetTickCount() {
   uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u +
                 static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
   return static_cast<uint32_t>(ms);
+}
+
+int GetWorkerCount(const char* pszOverride) {
+  if (const char* psz = pszOverride ? std::getenv(pszOverride) : nullptr) {
+    char* pEnd = nullptr;
+    const long n = std::strtol(psz, &pEnd, 10);
+    if (pEnd != psz && *pEnd == '\0' && n >= 1) return static_cast<int>(std::min(n, 256L));
+  }
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace platform

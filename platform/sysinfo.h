@@ -16,4 +16,9 @@ std::string GetTempFolder();
 // Milliseconds of CLOCK_MONOTONIC, wrapping at 32 bits.
 uint32_t GetTickCount();
 
+// How many workers a run starts: one per core, or the number (1 to 256) in
+// the environment variable pszOverride when it holds one (benchmarks and
+// tests measure one worker with it); null reads no variable.
+int GetWorkerCount(const char* pszOverride = nullptr);
+
 }  // namespace platform

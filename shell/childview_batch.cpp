@@ -1,10 +1,7 @@
 // The batch run: the selected or all entries resized into a folder the user
 // picks by the batch run's workers, with the progress window and stop
 // question.
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <thread>
 
 #include "childview.h"
 #include "msgbox.h"
@@ -15,23 +12,9 @@
 #include "progressdlg.h"
 #include "quillmonstrings.h"
 #include "strformat.h"
+#include "sysinfo.h"
 #include "thumblistbox.h"
 #include "trace.h"
-
-namespace {
-
-// One worker per core. SNAPFIT_JOBS (a number from 1) sets another count;
-// the benchmark measures the window's run of one worker with it.
-int BatchWorkers() {
-  if (const char* psz = std::getenv("SNAPFIT_JOBS")) {
-    char* pEnd = nullptr;
-    const long n = std::strtol(psz, &pEnd, 10);
-    if (pEnd != psz && *pEnd == '\0' && n >= 1) return static_cast<int>(std::min(n, 256L));
-  }
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-}  // namespace
 
 void CChildView::RunResize(bool bAll) {
   if (!m_pResize || m_wndList == nullptr) return;
@@ -87,7 +70,7 @@ void CChildView::RunResize(bool bAll) {
   // numbered when the name is taken, also when it is taken between the test
   // and the creation; a failed copy leaves nothing behind. A source gone
   // from disk is skipped.
-  RunBatch(settings, arrDue, strFolder, BatchWorkers(),
+  RunBatch(settings, arrDue, strFolder, platform::GetWorkerCount("SNAPFIT_JOBS"),
            [&](size_t, const BatchFileResult& result) {
              if (!result.bSkipped && result.strOutput.empty()) ++nFailed;
              ++nHandled;
