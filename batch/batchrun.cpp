@@ -208,9 +208,19 @@ std::vector<BatchFileResult> RunBatch(
   bool bStop = false;  // written under the lock, by the calling thread only
   int running = 0;
 
+  // In list order the workers stay at most this many sources ahead of the
+  // copying, so a stop question left open does not fill the temporary
+  // folder with the rest of the run.
+  const size_t nAhead = 2 * nThreads;
+  size_t nHandled = 0;  // sources copied and reported, in list order
+
   auto worker = [&] {
     std::unique_lock<std::mutex> lock(mutex);
-    while (!bStop && nextJob < order.size()) {
+    for (;;) {
+      if (waiting.bListOrder) {
+        cv.wait(lock, [&] { return bStop || nextJob >= order.size() || nextJob < nHandled + nAhead; });
+      }
+      if (bStop || nextJob >= order.size()) break;
       const size_t i = order[nextJob++];
       started[i] = 1;
       ++running;
@@ -238,12 +248,14 @@ std::vector<BatchFileResult> RunBatch(
       lock.unlock();
       const bool bGoOn = waiting.fnWait();
       lock.lock();
-      if (!bGoOn) bStop = true;
+      if (!bGoOn) {
+        bStop = true;
+        cv.notify_all();
+      }
     }
   };
 
   // Copy in list order as soon as each entry and all before it are done.
-  size_t nHandled = 0;
   while (nHandled < sources.size() && !bStop) {
     const size_t i = nHandled;
     // A stop while waiting still lets the awaited source finish when it has
@@ -256,9 +268,11 @@ std::vector<BatchFileResult> RunBatch(
     lock.lock();
     ++nHandled;
     if (!bGoOn) bStop = true;
+    cv.notify_all();
   }
   // No further source starts; those running finish whole.
   bStop = true;
+  cv.notify_all();
   waitUntil([&] { return running == 0; });
   lock.unlock();
   for (std::thread& t : threads) t.join();

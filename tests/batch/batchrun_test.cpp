@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imgfixtures.h"
@@ -236,6 +238,32 @@ TEST_F(BatchRunTest, SeveralWorkersGiveTheNamesAndReportsOfOneWorker) {
       EXPECT_EQ(reported, reference);
     }
   }
+}
+
+// While the window holds the run (its stop question open), workers in list
+// order go at most two sources each ahead of the copying instead of resizing
+// the rest of the run into the temporary folder.
+TEST_F(BatchRunTest, WorkersStayCloseAheadOfAHeldRun) {
+  std::vector<std::string> sources;
+  for (int i = 0; i < 30; ++i) sources.push_back(Photo("h" + std::to_string(i) + ".jpg"));
+  const std::string out = m_dir.MakeFolder("out");
+  BatchWaiting waiting;
+  waiting.bListOrder = true;
+  waiting.fnWait = [] { return true; };
+  size_t nHeldTemps = 0;
+  auto results = RunBatch(m_settings, sources, out, 2,
+                          [&](size_t i, const BatchFileResult&) {
+                            if (i == 0) {
+                              std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                              nHeldTemps = TempFiles();
+                            }
+                            return true;
+                          },
+                          waiting);
+  EXPECT_GE(nHeldTemps, 1u);
+  EXPECT_LE(nHeldTemps, 4u);
+  for (const BatchFileResult& r : results) EXPECT_FALSE(r.strOutput.empty()) << r.strError;
+  EXPECT_EQ(TempFiles(), 0u);
 }
 
 // A stop answered while the workers run: the source awaited finishes and is

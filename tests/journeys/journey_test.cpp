@@ -132,10 +132,13 @@ class Journey : public testing::TestWithParam<JourneyParam> {
   }
 
   std::vector<std::string> Env(bool bOnline, const std::string& strWebHost = "127.0.0.1:9") const {
-    return {"LC_ALL=" + std::string(m_texts.pszLocale), "HOME=" + m_home, "XDG_RUNTIME_DIR=" + m_run,
-            "TMPDIR=" + m_dir.path(), "SNAPFIT_TRACE=" + m_trace,
-            std::string("SNAPFIT_ONLINE=") + (bOnline ? "1" : "0"), "SNAPFIT_WEB_HOST=" + strWebHost,
-            "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"};
+    std::vector<std::string> env = {
+        "LC_ALL=" + std::string(m_texts.pszLocale), "HOME=" + m_home, "XDG_RUNTIME_DIR=" + m_run,
+        "TMPDIR=" + m_dir.path(), "SNAPFIT_TRACE=" + m_trace,
+        std::string("SNAPFIT_ONLINE=") + (bOnline ? "1" : "0"), "SNAPFIT_WEB_HOST=" + strWebHost,
+        "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"};
+    if (!m_strJobs.empty()) env.push_back("SNAPFIT_JOBS=" + m_strJobs);
+    return env;
   }
 
   pid_t Start(const std::string& program, bool bOnline = false,
@@ -203,19 +206,28 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     return std::string();
   }
   size_t TraceMark() const { return TraceLines().size(); }
+  // The trace so far, for a failure's message.
+  std::string TraceText() const { return "the program's trace:\n" + ReadWholeFile(m_trace); }
 
   void Shot(const std::string& name) { Desktop::Screenshot(m_shots + "/" + name + ".png"); }
 
   // The resizer's frame: its window and its place on the screen.
+  // A window manager may still move the frame after it is mapped, so the
+  // place is taken once it has held still for a moment.
   ScreenRect FindFrame() {
     ScreenRect found;
-    for (int i = 0; i < 100 && found.width == 0; ++i) {
+    int nSame = 0;
+    for (int i = 0; i < 100 && nSame < 3; ++i) {
+      ScreenRect now;
       pid_t pid = ResizerPid();
       for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
         ScreenRect r = Desktop::WindowRect(w);
-        if (r.width == 800 && r.height == 600) found = r;
+        if (r.width == 800 && r.height == 600) now = r;
       }
-      if (found.width == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const bool bSame = now.width > 0 && now.x == found.x && now.y == found.y;
+      nSame = bSame ? nSame + 1 : 0;
+      found = now;
+      if (nSame < 3) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return found;
   }
@@ -294,6 +306,9 @@ class Journey : public testing::TestWithParam<JourneyParam> {
   TempDir m_dir;
   std::unique_ptr<Desktop> m_pDesktop;
   std::string m_prog, m_photos, m_run, m_home, m_trace, m_shots;
+  // Save All's workers: as many as the machine has cores, unless a test
+  // needs a run that lasts whatever the machine.
+  std::string m_strJobs;
   std::vector<pid_t> m_started;
 };
 
@@ -368,7 +383,8 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
   ASSERT_GT(frame.width, 0);
   const size_t nPhotos = PhotoNames().size();
 
-  pid_t source = StartProgram({DRAG_SOURCE, "20", "20", m_dir / "photos"}, {});
+  const std::string status = m_dir / "drag-status";
+  pid_t source = StartProgram({DRAG_SOURCE, "20", "20", m_dir / "photos"}, {"SNAPFIT_DRAG_STATUS=" + status});
   ASSERT_GT(source, 0);
   Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", "snapfit drag source"});
   std::vector<unsigned long> sources = Desktop::WindowsNamed("snapfit drag source");
@@ -380,11 +396,23 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
                     "mousedown", "1", "sleep", "0.2", "mousemove", std::to_string(from.x + 70),
                     std::to_string(from.y + 70), "sleep", "0.2", "mousemove", std::to_string(tx - 20),
                     std::to_string(ty - 20), "sleep", "0.3", "mousemove", std::to_string(tx),
-                    std::to_string(ty), "sleep", "0.5", "mouseup", "1"});
-  EXPECT_GE(WaitForExit(source, 10000), 0);
+                    std::to_string(ty)});
+  // The button is let go once the list has said it takes the drop, as a
+  // person waits for the pointer to show it; a small move asks again.
+  bool bAccepted = false;
+  for (int i = 0; i < 100 && !bAccepted; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    bAccepted = ReadWholeFile(status).rfind("accepted", 0) == 0;
+    if (!bAccepted && i % 10 == 9) {
+      Desktop::Xdotool({"mousemove", std::to_string(tx + (i / 10) % 2), std::to_string(ty)});
+    }
+  }
+  EXPECT_TRUE(bAccepted) << "the list never said it takes the drop";
+  Desktop::Xdotool({"sleep", "0.2", "mouseup", "1"});
+  EXPECT_EQ(WaitForExit(source, 10000), 0) << "the drop was not taken";
   const bool bDropped = !WaitTrace("drop-end " + std::to_string(nPhotos), 0, 60000).empty();
   Shot("dropped");
-  ASSERT_TRUE(bDropped);
+  ASSERT_TRUE(bDropped) << TraceText();
 
   // The scroll bar is there to be seen, not only while the pointer is over
   // the list: with the pointer away, the list's right edge is not the rows'
@@ -541,6 +569,9 @@ TEST_P(JourneyStop, StopALongRun) {
   ASSERT_TRUE(SaveImgDat(m_prog + "IMG.DAT", paths));
   SeedSettings(1600, 1200, 195);
   const std::string out = m_dir.MakeFolder("out");
+  // Two workers, so the run outlasts both questions on a machine of many
+  // cores too.
+  m_strJobs = "2";
 
   ScreenRect frame;
   pid_t pid = StartResizer(paths.size(), frame, 120000);

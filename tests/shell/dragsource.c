@@ -1,11 +1,20 @@
 /* A drag source in a process of its own, as a file manager is: a small
  * window at (x, y) whose whole area can be dragged, offering the given paths
  * as a file URI list.
- *   viewlist_dragsource X Y PATH...                                        */
+ *   viewlist_dragsource X Y PATH...
+ * It ends when its drag ends: with 0 when the drop was taken, with 3 when it
+ * was not. When SNAPFIT_DRAG_STATUS names a file, "accepted" is written to
+ * it once the window under the pointer has said it takes the drop, so a test
+ * releases the button only then (as a person waits for the pointer to say
+ * so) instead of after a guessed pause.                                    */
 #include <gtk/gtk.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 static char** s_uris;
+static const char* s_status;
+static gboolean s_accepted;
+static int s_exit = 3;
 
 static void OnDragDataGet(GtkWidget* widget, GdkDragContext* context, GtkSelectionData* data,
                           guint info, guint time, gpointer user) {
@@ -13,14 +22,45 @@ static void OnDragDataGet(GtkWidget* widget, GdkDragContext* context, GtkSelecti
   gtk_selection_data_set_uris(data, s_uris);
 }
 
-static void OnDragEnd(GtkWidget* widget, GdkDragContext* context, gpointer user) {
+/* Polls the drag for the target's answer: GTK drops only when the target
+ * has answered with an action before the button is released. */
+static gboolean PollAccepted(gpointer user) {
+  GdkDragContext* context = user;
+  if (s_accepted) return G_SOURCE_REMOVE;
+  if (gdk_drag_context_get_selected_action(context) != 0 && gdk_drag_context_get_dest_window(context)) {
+    s_accepted = TRUE;
+    FILE* f = fopen(s_status, "w");
+    if (f) {
+      fputs("accepted\n", f);
+      fclose(f);
+    }
+    return G_SOURCE_REMOVE;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+static void OnDragBegin(GtkWidget* widget, GdkDragContext* context, gpointer user) {
+  (void)widget; (void)user;
+  if (s_status) g_timeout_add_full(G_PRIORITY_DEFAULT, 20, PollAccepted, g_object_ref(context), g_object_unref);
+}
+
+static gboolean OnDragFailed(GtkWidget* widget, GdkDragContext* context, GtkDragResult result,
+                             gpointer user) {
   (void)widget; (void)context; (void)user;
+  fprintf(stderr, "viewlist_dragsource: the drop was not taken (GtkDragResult %d)\n", (int)result);
+  return FALSE;
+}
+
+static void OnDragEnd(GtkWidget* widget, GdkDragContext* context, gpointer user) {
+  (void)widget; (void)user;
+  if (gdk_drag_drop_succeeded(context)) s_exit = 0;
   gtk_main_quit();
 }
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc < 4) return 2;
+  s_status = getenv("SNAPFIT_DRAG_STATUS");
   int n = argc - 3;
   s_uris = g_new0(char*, (gsize)n + 1);
   for (int i = 0; i < n; ++i) s_uris[i] = g_filename_to_uri(argv[i + 3], NULL, NULL);
@@ -35,9 +75,11 @@ int main(int argc, char** argv) {
   gtk_drag_source_set(box, GDK_BUTTON1_MASK, NULL, 0, GDK_ACTION_COPY);
   gtk_drag_source_add_uri_targets(box);
   g_signal_connect(box, "drag-data-get", G_CALLBACK(OnDragDataGet), NULL);
+  g_signal_connect(box, "drag-begin", G_CALLBACK(OnDragBegin), NULL);
+  g_signal_connect(box, "drag-failed", G_CALLBACK(OnDragFailed), NULL);
   g_signal_connect(box, "drag-end", G_CALLBACK(OnDragEnd), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_widget_show_all(window);
   gtk_main();
-  return 0;
+  return s_exit;
 }

@@ -447,30 +447,39 @@ TEST_F(ViewListTest, FilesDraggedFromAnotherProgramArriveThroughXDragAndDrop) {
   Jpeg("drag/b.jpg", 30, 20);
   std::string single = Jpeg("single.jpg", 30, 20);
   // Drags from the source window at (20, 20) to a screen point.
-  auto dragTo = [&](const std::vector<std::string>& paths, const wxPoint& to) {
-    std::vector<std::string> args = {DRAG_SOURCE, "20", "20"};
-    args.insert(args.end(), paths.begin(), paths.end());
-    pid_t source = SpawnProgram(args);
-    ASSERT_GT(source, 0);
-    RunXdotool({"search", "--sync", "--onlyvisible", "--name", "snapfit drag source"});
-    pid_t pid = SpawnXdotool({"mousemove", "60", "60", "sleep", "0.3", "mousedown", "1", "sleep", "0.2",
-                              "mousemove", "90", "90", "sleep", "0.2", "mousemove",
-                              std::to_string(to.x - 20), std::to_string(to.y - 20), "sleep", "0.3",
-                              "mousemove", std::to_string(to.x), std::to_string(to.y), "sleep", "0.5",
-                              "mouseup", "1"});
+  // The button is let go once the target has said it takes the drop (the
+  // source writes it to a file), as a person waits for the pointer to say so.
+  const std::string status = m_dir / "drag-status";
+  auto runXdotool = [&](const std::vector<std::string>& args) {
+    pid_t pid = SpawnXdotool(args);
     ASSERT_GT(pid, 0);
     bool bEnded = false;
     ASSERT_TRUE(RunEventsUntil([&] {
       bEnded = bEnded || WaitProcess(pid, 0) >= 0;
       return bEnded;
     }));
-    // The source ends when its drag ends.
-    bool bSourceEnded = false;
+  };
+  auto dragTo = [&](const std::vector<std::string>& paths, const wxPoint& to) {
+    std::remove(status.c_str());
+    std::vector<std::string> args = {DRAG_SOURCE, "20", "20"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    pid_t source = SpawnProgram(args, {"SNAPFIT_DRAG_STATUS=" + status});
+    ASSERT_GT(source, 0);
+    RunXdotool({"search", "--sync", "--onlyvisible", "--name", "snapfit drag source"});
+    runXdotool({"mousemove", "60", "60", "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mousemove", "90",
+                "90", "sleep", "0.2", "mousemove", std::to_string(to.x - 20), std::to_string(to.y - 20), "sleep",
+                "0.3", "mousemove", std::to_string(to.x), std::to_string(to.y)});
+    EXPECT_TRUE(RunEventsUntil([&] { return ReadWholeFile(status).rfind("accepted", 0) == 0; }))
+        << "the view never said it takes the drop";
+    runXdotool({"sleep", "0.2", "mouseup", "1"});
+    // The source ends when its drag ends, with 0 when the drop was taken.
+    int nExit = -1;
     EXPECT_TRUE(RunEventsUntil([&] {
-      bSourceEnded = bSourceEnded || WaitProcess(source, 0) >= 0;
-      return bSourceEnded;
+      nExit = WaitProcess(source, 0);
+      return nExit >= 0;
     }));
-    if (!bSourceEnded) {
+    EXPECT_EQ(nExit, 0) << "the drop was not taken";
+    if (nExit < 0) {
       kill(source, SIGTERM);
       WaitProcess(source);
     }
