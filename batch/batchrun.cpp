@@ -210,8 +210,9 @@ std::vector<BatchFileResult> RunBatch(
 
   // In list order the workers stay at most this many sources ahead of the
   // copying, so a stop question left open does not fill the temporary
-  // folder with the rest of the run.
-  const size_t nAhead = 2 * nThreads;
+  // folder with the rest of the run. It is wide enough that a big file
+  // awaited in list order seldom leaves a worker idle.
+  const size_t nAhead = std::max<size_t>(16, 4 * nThreads);
   size_t nHandled = 0;  // sources copied and reported, in list order
 
   auto worker = [&] {

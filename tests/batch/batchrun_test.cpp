@@ -241,11 +241,11 @@ TEST_F(BatchRunTest, SeveralWorkersGiveTheNamesAndReportsOfOneWorker) {
 }
 
 // While the window holds the run (its stop question open), workers in list
-// order go at most two sources each ahead of the copying instead of resizing
-// the rest of the run into the temporary folder.
+// order go at most 16 sources ahead of the copying (with two workers)
+// instead of resizing the rest of the run into the temporary folder.
 TEST_F(BatchRunTest, WorkersStayCloseAheadOfAHeldRun) {
   std::vector<std::string> sources;
-  for (int i = 0; i < 30; ++i) sources.push_back(Photo("h" + std::to_string(i) + ".jpg"));
+  for (int i = 0; i < 40; ++i) sources.push_back(Photo("h" + std::to_string(i) + ".jpg"));
   const std::string out = m_dir.MakeFolder("out");
   BatchWaiting waiting;
   waiting.bListOrder = true;
@@ -261,7 +261,7 @@ TEST_F(BatchRunTest, WorkersStayCloseAheadOfAHeldRun) {
                           },
                           waiting);
   EXPECT_GE(nHeldTemps, 1u);
-  EXPECT_LE(nHeldTemps, 4u);
+  EXPECT_LE(nHeldTemps, 16u);
   for (const BatchFileResult& r : results) EXPECT_FALSE(r.strOutput.empty()) << r.strError;
   EXPECT_EQ(TempFiles(), 0u);
 }
