@@ -61,7 +61,9 @@ struct BatchWaiting {
   // run waits for running workers to finish; its answer no longer counts.
   std::function<bool()> fnWait;
   // Starts the sources in list order, so that they finish about in the
-  // order fnProgress reports them, instead of the biggest first.
+  // order fnProgress reports them, instead of the biggest first, and at
+  // most max(16, 4 × workers) sources ahead of the one awaited, so a run
+  // held by its caller keeps few resized files waiting.
   bool bListOrder = false;
 };
 
