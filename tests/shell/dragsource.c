@@ -15,6 +15,7 @@ static char** s_uris;
 static const char* s_status;
 static gboolean s_accepted;
 static int s_exit = 3;
+static gboolean s_failed;
 
 static void OnDragDataGet(GtkWidget* widget, GdkDragContext* context, GtkSelectionData* data,
                           guint info, guint time, gpointer user) {
@@ -47,13 +48,14 @@ static void OnDragBegin(GtkWidget* widget, GdkDragContext* context, gpointer use
 static gboolean OnDragFailed(GtkWidget* widget, GdkDragContext* context, GtkDragResult result,
                              gpointer user) {
   (void)widget; (void)context; (void)user;
+  s_failed = TRUE;
   fprintf(stderr, "viewlist_dragsource: the drop was not taken (GtkDragResult %d)\n", (int)result);
   return FALSE;
 }
 
 static void OnDragEnd(GtkWidget* widget, GdkDragContext* context, gpointer user) {
   (void)widget; (void)user;
-  if (gdk_drag_drop_succeeded(context)) s_exit = 0;
+  if (!s_failed && gdk_drag_drop_succeeded(context)) s_exit = 0;
   gtk_main_quit();
 }
 
