@@ -13,13 +13,7 @@ std::string Num(int n) { return std::to_string(n); }
 }  // namespace
 
 void RunInput(const std::vector<std::string>& args) {
-  pid_t pid = SpawnXdotool(args);
-  ASSERT_GT(pid, 0);
-  bool bDone = false;
-  EXPECT_TRUE(RunEventsUntil([&] {
-    if (!bDone) bDone = WaitProcess(pid, 0) != -1;
-    return bDone;
-  }));
+  EXPECT_TRUE(RunXdotoolWithEvents(args));
   // Let the toolkit handle what xdotool sent.
   RunEventsUntil([] { return false; }, 250);
 }

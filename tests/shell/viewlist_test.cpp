@@ -142,13 +142,7 @@ class ViewListTest : public testing::Test {
     wxPoint at = m_pList->ClientToScreen(pt);
     std::vector<std::string> args = {"mousemove", std::to_string(at.x), std::to_string(at.y), "click"};
     args.insert(args.end(), click.begin(), click.end());
-    pid_t pid = SpawnXdotool(args);
-    ASSERT_GT(pid, 0);
-    bool bEnded = false;
-    ASSERT_TRUE(RunEventsUntil([&] {
-      bEnded = bEnded || WaitProcess(pid, 0) >= 0;
-      return bEnded;
-    }));
+    ASSERT_TRUE(RunXdotoolWithEvents(args));
   }
 
   TempDir m_dir;
@@ -450,15 +444,6 @@ TEST_F(ViewListTest, FilesDraggedFromAnotherProgramArriveThroughXDragAndDrop) {
   // The button is let go once the target has said it takes the drop (the
   // source writes it to a file), as a person waits for the pointer to say so.
   const std::string status = m_dir / "drag-status";
-  auto runXdotool = [&](const std::vector<std::string>& args) {
-    pid_t pid = SpawnXdotool(args);
-    ASSERT_GT(pid, 0);
-    bool bEnded = false;
-    ASSERT_TRUE(RunEventsUntil([&] {
-      bEnded = bEnded || WaitProcess(pid, 0) >= 0;
-      return bEnded;
-    }));
-  };
   auto dragTo = [&](const std::vector<std::string>& paths, const wxPoint& to) {
     std::remove(status.c_str());
     std::vector<std::string> args = {DRAG_SOURCE, "20", "20"};
@@ -466,12 +451,13 @@ TEST_F(ViewListTest, FilesDraggedFromAnotherProgramArriveThroughXDragAndDrop) {
     pid_t source = SpawnProgram(args, {"SNAPFIT_DRAG_STATUS=" + status});
     ASSERT_GT(source, 0);
     RunXdotool({"search", "--sync", "--onlyvisible", "--name", "snapfit drag source"});
-    runXdotool({"mousemove", "60", "60", "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mousemove", "90",
-                "90", "sleep", "0.2", "mousemove", std::to_string(to.x - 20), std::to_string(to.y - 20), "sleep",
-                "0.3", "mousemove", std::to_string(to.x), std::to_string(to.y)});
+    ASSERT_TRUE(RunXdotoolWithEvents({"mousemove", "60", "60", "sleep", "0.3", "mousedown", "1", "sleep", "0.2",
+                                      "mousemove", "90", "90", "sleep", "0.2", "mousemove",
+                                      std::to_string(to.x - 20), std::to_string(to.y - 20), "sleep", "0.3",
+                                      "mousemove", std::to_string(to.x), std::to_string(to.y)}));
     EXPECT_TRUE(RunEventsUntil([&] { return ReadWholeFile(status).rfind("accepted", 0) == 0; }))
         << "the view never said it takes the drop";
-    runXdotool({"sleep", "0.2", "mouseup", "1"});
+    ASSERT_TRUE(RunXdotoolWithEvents({"sleep", "0.2", "mouseup", "1"}));
     // The source ends when its drag ends, with 0 when the drop was taken.
     int nExit = -1;
     EXPECT_TRUE(RunEventsUntil([&] {

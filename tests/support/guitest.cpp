@@ -109,18 +109,21 @@ std::string RunXdotool(const std::vector<std::string>& args) {
   return CommandOutput(cmd);
 }
 
-bool DragWithXdotool(int x, int y, int dx, int dy, int nSettleMs) {
-  pid_t pid = SpawnXdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2",
-                            "mousedown", "1", "sleep", "0.3", "mousemove",
-                            std::to_string(x + dx / 2), std::to_string(y + dy / 2), "sleep",
-                            "0.3", "mousemove", std::to_string(x + dx), std::to_string(y + dy),
-                            "sleep", "0.3", "mouseup", "1"});
+bool RunXdotoolWithEvents(const std::vector<std::string>& args) {
+  pid_t pid = SpawnXdotool(args);
   if (pid <= 0) return false;
   bool bEnded = false;
-  bool bOk = RunEventsUntil([&] {
+  return RunEventsUntil([&] {
     bEnded = bEnded || WaitProcess(pid, 0) >= 0;
     return bEnded;
   });
+}
+
+bool DragWithXdotool(int x, int y, int dx, int dy, int nSettleMs) {
+  const bool bOk = RunXdotoolWithEvents(
+      {"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "mousedown", "1", "sleep", "0.3",
+       "mousemove", std::to_string(x + dx / 2), std::to_string(y + dy / 2), "sleep", "0.3", "mousemove",
+       std::to_string(x + dx), std::to_string(y + dy), "sleep", "0.3", "mouseup", "1"});
   RunEventsUntil([] { return false; }, nSettleMs);
   return bOk;
 }

@@ -27,6 +27,11 @@ int WaitProcess(pid_t pid, int nTimeoutMs = 10000);
 // Runs xdotool to its end; its standard output.
 std::string RunXdotool(const std::vector<std::string>& args);
 
+// Runs xdotool to its end while this program's event loop runs, so its
+// windows take the input as it comes. False when xdotool could not run or
+// did not end within 10 s.
+bool RunXdotoolWithEvents(const std::vector<std::string>& args);
+
 // A left-button drag by real input: press at (x, y) on the screen, move by
 // (dx, dy) in two steps, release; each step waits so that a drag loop sees
 // the button held. Runs the event loop until xdotool has ended, then
