@@ -8,7 +8,12 @@
 
 #include <functional>
 
+class wxMouseEvent;
 class wxWindow;
+
+// Where on the screen a mouse event happened. A drag measures from the press
+// itself: by the time its handler runs the pointer may have moved on.
+wxPoint EventScreenPosition(const wxMouseEvent& event);
 
 // onMove receives the pointer's screen position at every mouse move.
 // bMouseOnly: only mouse events are taken (keys wait for the event loop);

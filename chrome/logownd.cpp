@@ -79,20 +79,20 @@ void CLogoWnd::OnLeftDown(wxMouseEvent& event) {
     OpenWebPage(FormatHomePageUrl(platform::GetSystemDefaultLangID()));
     return;
   }
-  DragOwner();
+  DragOwner(EventScreenPosition(event));
   event.Skip();
 }
 
-void CLogoWnd::DragOwner() {
+void CLogoWnd::DragOwner(const wxPoint& ptStart) {
   wxWindow* pOwner = GetParent();
   if (pOwner == nullptr) return;
   wxCursor hand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);
-  wxPoint last = wxGetMousePosition();
+  // The owner goes to where it started plus the pointer's whole travel: its
+  // rectangle as read back may still lag behind the last move.
+  const wxRect rcStart = pOwner->GetRect();
   RunDragLoop(this, true, [&](const wxPoint& now) {
     SetCursor(hand);
-    wxRect rc = pOwner->GetRect();
-    pOwner->SetSize(rc.x + now.x - last.x, rc.y + now.y - last.y, rc.width, rc.height,
-                    wxSIZE_ALLOW_MINUS_ONE);
-    last = now;
+    pOwner->SetSize(rcStart.x + now.x - ptStart.x, rcStart.y + now.y - ptStart.y, rcStart.width,
+                    rcStart.height, wxSIZE_ALLOW_MINUS_ONE);
   });
 }

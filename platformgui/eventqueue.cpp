@@ -184,6 +184,13 @@ InputEvent TakeInputEvent(bool bMouseOnly) {
         result.kind = InputEvent::OTHER;
         break;
     }
+    if (result.kind == InputEvent::BUTTON_PRESS || result.kind == InputEvent::BUTTON_RELEASE) {
+      double x = 0;
+      double y = 0;
+      gdk_event_get_root_coords(event, &x, &y);
+      result.xRoot = static_cast<int>(x);
+      result.yRoot = static_cast<int>(y);
+    }
     gdk_event_free(event);
     event = nullptr;
     break;

@@ -23,6 +23,9 @@ struct InputEvent {
   enum Kind { NONE, MOTION, BUTTON_PRESS, BUTTON_RELEASE, OTHER };
   Kind kind = NONE;
   unsigned nButton = 0;  // for BUTTON_PRESS and BUTTON_RELEASE
+  // Where on the screen a button event happened.
+  int xRoot = 0;
+  int yRoot = 0;
 };
 
 // Removes the first pending mouse event (motion, button, wheel) or, when

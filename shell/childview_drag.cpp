@@ -64,14 +64,14 @@ void CChildView::OnLButtonDown(wxMouseEvent& event) {
   wxSize size = GetClientSize();
   int nZone = HitTestBorder(CRect{0, 0, size.x, size.y}, event.GetX(), event.GetY());
   if (nZone != BORDER_NONE) {
-    TrackBorderDrag(nZone);
+    TrackBorderDrag(nZone, EventScreenPosition(event));
     return;
   }
   if (HitTestPreview(event.GetPosition())) {
-    TrackPanDrag();
+    TrackPanDrag(EventScreenPosition(event));
     return;
   }
-  TrackMoveDrag();
+  TrackMoveDrag(EventScreenPosition(event));
   event.Skip();
 }
 
@@ -93,10 +93,9 @@ void CChildView::OnMouseMove(wxMouseEvent& event) {
   event.Skip();
 }
 
-void CChildView::TrackBorderDrag(int nZone) {
+void CChildView::TrackBorderDrag(int nZone, const wxPoint& ptStart) {
   wxWindow* pFrame = GetParent();
   const CRect rcStart = ToRect(pFrame->GetRect());
-  const wxPoint ptStart = wxGetMousePosition();
   // Every input event is taken; only the windows' paints get through.
   RunDragLoop(this, false, [&](const wxPoint& pt) {
     SetBorderCursor(this, nZone);
@@ -106,9 +105,8 @@ void CChildView::TrackBorderDrag(int nZone) {
   Refresh();
 }
 
-void CChildView::TrackMoveDrag() {
+void CChildView::TrackMoveDrag(const wxPoint& ptStart) {
   wxWindow* pFrame = GetParent();
-  const wxPoint ptStart = wxGetMousePosition();
   const wxRect rcStart = pFrame->GetRect();
   // Only mouse events are taken; keys and the rest wait for the loop.
   RunDragLoop(this, true, [&](const wxPoint& pt) {
@@ -118,10 +116,9 @@ void CChildView::TrackMoveDrag() {
   });
 }
 
-void CChildView::TrackPanDrag() {
+void CChildView::TrackPanDrag(const wxPoint& ptStart) {
   if (m_pPreviewWnd == nullptr || !m_pPreviewImg) return;
   const wxSize panel = m_pPreviewWnd->GetClientSize();
-  const wxPoint ptStart = wxGetMousePosition();
   const int x0 = m_nPanX;
   const int y0 = m_nPanY;
   const wxCursor hand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);

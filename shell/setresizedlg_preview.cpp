@@ -198,7 +198,7 @@ void CSetResizeDlg::OnNavigatorLButtonDown(wxMouseEvent& event) {
     return;
   }
   const CRect rcStart = m_rcNaviFrame;
-  const wxPoint ptStart = wxGetMousePosition();
+  const wxPoint ptStart = EventScreenPosition(event);
   // Panning never rebuilds the result: only the pan position changes.
   RunDragLoop(m_pNavigatorWnd, true, [&](const wxPoint& pt) {
     m_pNavigatorWnd->SetCursor(m_cursorHand);

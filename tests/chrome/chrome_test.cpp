@@ -6,6 +6,8 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 
+#include <string>
+
 #include "guitest.h"
 #include "helpwnd.h"
 #include "lang.h"
@@ -175,6 +177,36 @@ TEST(LogoWnd, DocksFivePixelsAboveAndLeftOfTheView) {
   pLogo->DockToView(pView);
   EXPECT_EQ(pLogo->GetRect(), wxRect(295, 195, 380, 50));
   EXPECT_TRUE(pLogo->HasPicture());
+  pFrame->Destroy();
+  RunEventsUntil([] { return false; }, 50);
+}
+
+TEST(LogoWnd, DragEndsWhereThePointerWasLetGoAlsoWhenTheProgramWasBusy) {
+  // The press, the moves and the release all wait in the queue, as they do
+  // on a loaded machine: the owner still travels the whole way, measured
+  // from where the press happened.
+  auto* pFrame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(300, 200), wxSize(400, 300),
+                             wxBORDER_NONE);
+  auto* pView = new wxWindow(pFrame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+  auto* pLogo = new CLogoWnd(pFrame, "Brindlecove Snapfit Version 1.0.1.0");
+  bool bPainted = false;
+  pLogo->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+    bPainted = true;
+    e.Skip();
+  });
+  pFrame->Show();
+  pLogo->Show();
+  pLogo->DockToView(pView);
+  ASSERT_TRUE(RunEventsUntil([&] { return bPainted && pFrame->GetPosition() == wxPoint(300, 200); }));
+  const int x = 295 + 250;
+  const int y = 195 + 20;
+  RunXdotool({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "mousemove",
+              std::to_string(x + 40), std::to_string(y + 25), "mousemove", std::to_string(x + 80),
+              std::to_string(y + 50), "mouseup", "1"});
+  EXPECT_TRUE(RunEventsUntil([&] { return pFrame->GetPosition() == wxPoint(380, 250); }))
+      << pFrame->GetPosition().x << "," << pFrame->GetPosition().y;
+  RunEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(pFrame->GetPosition(), wxPoint(380, 250));
   pFrame->Destroy();
   RunEventsUntil([] { return false; }, 50);
 }
