@@ -12,6 +12,7 @@
 #include "imagelist.h"
 #include "imgthumb.h"
 #include "textwrap.h"
+#include "trace.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ int CImgThumbListBox::RowFromPoint(const wxPoint& pt) const {
 }
 
 void CImgThumbListBox::ToggleRow(int nRow) {
+  platform::Trace("row-toggle " + std::to_string(nRow));
   m_pList->Toggle(static_cast<size_t>(nRow));
   DoSetCurrent(nRow);
   RefreshRow(static_cast<size_t>(nRow));

@@ -206,6 +206,16 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     } while (std::chrono::steady_clock::now() < end);
     return std::string();
   }
+  // Waits until pred holds for the trace's lines; whether it did within nTimeoutMs.
+  bool WaitTraceLines(const std::function<bool(const std::vector<std::string>&)>& pred,
+                      int nTimeoutMs = 10000) const {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    while (!pred(TraceLines())) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
   size_t TraceMark() const { return TraceLines().size(); }
   // The trace so far, for a failure's message.
   std::string TraceText() const { return "the program's trace:\n" + ReadWholeFile(m_trace); }
@@ -473,14 +483,20 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
   // hears of the first before the second arrives.)
   Desktop::Xdotool({"mousemove", std::to_string(rx), std::to_string(ry), "sleep", "0.2", "click",
                     "--repeat", "2", "--delay", "250", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  Shot("double-click");
-  std::vector<std::string> lines = TraceLines();
+  // Both presses toggle the row; the count line then settles on one selected.
+  EXPECT_TRUE(WaitTraceLines([&](const std::vector<std::string>& lines) {
+    size_t nToggles = 0;
+    for (size_t i = mark; i < lines.size(); ++i) nToggles += lines[i].rfind("row-toggle ", 0) == 0;
+    return nToggles >= 2;
+  })) << TraceText();
   std::string last;
-  for (const std::string& line : lines) {
-    if (line.rfind("count ", 0) == 0) last = line;
-  }
-  EXPECT_NE(last.find(m_texts.pszCountOneSelected), std::string::npos) << last;
+  EXPECT_TRUE(WaitTraceLines([&](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      if (line.rfind("count ", 0) == 0) last = line;
+    }
+    return last.find(m_texts.pszCountOneSelected) != std::string::npos;
+  })) << last;
+  Shot("double-click");
   CloseResizer(pid);
 }
 

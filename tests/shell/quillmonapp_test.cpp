@@ -168,8 +168,9 @@ TEST(QuillmonApp, StopWhileAModalDialogRunsEndsIt) {
     size_t at = geometry.find("Position: ");
     ASSERT_NE(at, std::string::npos) << geometry;
     ASSERT_EQ(sscanf(geometry.c_str() + at, "Position: %d,%d", &left, &top), 2);
-    // The click waits out the start-up animation (about 1.8 s).
-    RunXdotool({"sleep", "2.5", "mousemove", std::to_string(left + c.x), std::to_string(top + c.y),
+    // The click waits out the start-up animation.
+    ASSERT_TRUE(run.WaitForTrace(c.bEntry ? "started 1" : "started 0")) << ReadWholeFile(run.Trace());
+    RunXdotool({"mousemove", std::to_string(left + c.x), std::to_string(top + c.y),
                 "sleep", "0.2", "click", "1"});
     int nWindows = std::string(c.pszDialog) == "Brindlecove Snapfit" ? 2 : 1;
     ASSERT_EQ(QuillmonRun::CountWindows(c.pszDialog, nWindows), nWindows);
