@@ -6,13 +6,12 @@
 #include "eventqueue.h"
 #include "paintpump.h"
 
-wxPoint EventScreenPosition(const wxMouseEvent& event) {
-  auto* pWnd = wxDynamicCast(event.GetEventObject(), wxWindow);
-  return pWnd != nullptr ? pWnd->ClientToScreen(event.GetPosition()) : wxGetMousePosition();
-}
-
-void RunDragLoop(wxWindow* pWnd, bool bMouseOnly,
-                 const std::function<void(const wxPoint&)>& onMove) {
+void RunDragLoop(wxWindow* pWnd, const wxMouseEvent& press, bool bMouseOnly,
+                 const std::function<void(const wxPoint& travel)>& onMove) {
+  // The press's place is in the client coordinates of the window it names.
+  auto* pPressed = wxDynamicCast(press.GetEventObject(), wxWindow);
+  const wxPoint ptStart =
+      pPressed != nullptr ? pPressed->ClientToScreen(press.GetPosition()) : wxGetMousePosition();
   pWnd->CaptureMouse();
   for (;;) {
     platform::InputEvent input = platform::TakeInputEvent(bMouseOnly);
@@ -21,9 +20,9 @@ void RunDragLoop(wxWindow* pWnd, bool bMouseOnly,
       // taken. The grab asks for motion hints, so moves made while the
       // program was busy leave no event of their own: the release says
       // where the pointer was let go, and the drag ends there.
-      if (input.kind == platform::InputEvent::MOTION) onMove(wxGetMousePosition());
+      if (input.kind == platform::InputEvent::MOTION) onMove(wxGetMousePosition() - ptStart);
       if (input.kind == platform::InputEvent::BUTTON_RELEASE && input.nButton == 1) {
-        onMove(wxPoint(input.xRoot, input.yRoot));
+        onMove(wxPoint(input.xRoot, input.yRoot) - ptStart);
         break;
       }
       // The press also ends when the button is found up (the release went

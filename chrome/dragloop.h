@@ -11,11 +11,10 @@
 class wxMouseEvent;
 class wxWindow;
 
-// Where on the screen a mouse event happened. A drag measures from the press
+// onMove receives the pointer's travel (screen pixels) from the press, at
+// every mouse move and at the release. It is measured from the press event
 // itself: by the time its handler runs the pointer may have moved on.
-wxPoint EventScreenPosition(const wxMouseEvent& event);
-
-// onMove receives the pointer's screen position at every mouse move.
 // bMouseOnly: only mouse events are taken (keys wait for the event loop);
 // otherwise every input event is taken and dropped.
-void RunDragLoop(wxWindow* pWnd, bool bMouseOnly, const std::function<void(const wxPoint&)>& onMove);
+void RunDragLoop(wxWindow* pWnd, const wxMouseEvent& press, bool bMouseOnly,
+                 const std::function<void(const wxPoint& travel)>& onMove);

@@ -79,20 +79,20 @@ void CLogoWnd::OnLeftDown(wxMouseEvent& event) {
     OpenWebPage(FormatHomePageUrl(platform::GetSystemDefaultLangID()));
     return;
   }
-  DragOwner(EventScreenPosition(event));
+  DragOwner(event);
   event.Skip();
 }
 
-void CLogoWnd::DragOwner(const wxPoint& ptStart) {
+void CLogoWnd::DragOwner(const wxMouseEvent& press) {
   wxWindow* pOwner = GetParent();
   if (pOwner == nullptr) return;
   wxCursor hand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);
   // The owner goes to where it started plus the pointer's whole travel: its
   // rectangle as read back may still lag behind the last move.
   const wxRect rcStart = pOwner->GetRect();
-  RunDragLoop(this, true, [&](const wxPoint& now) {
+  RunDragLoop(this, press, true, [&](const wxPoint& travel) {
     SetCursor(hand);
-    pOwner->SetSize(rcStart.x + now.x - ptStart.x, rcStart.y + now.y - ptStart.y, rcStart.width,
-                    rcStart.height, wxSIZE_ALLOW_MINUS_ONE);
+    pOwner->SetSize(rcStart.x + travel.x, rcStart.y + travel.y, rcStart.width, rcStart.height,
+                    wxSIZE_ALLOW_MINUS_ONE);
   });
 }

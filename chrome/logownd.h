@@ -39,7 +39,7 @@ class CLogoWnd : public wxFrame {
   void OnPaint(wxPaintEvent& event);
   void OnMouseMove(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
-  void DragOwner(const wxPoint& ptStart);
+  void DragOwner(const wxMouseEvent& press);
 
   wxBitmap m_bmpLogo;
   wxString m_strVersionLine;

@@ -152,12 +152,11 @@ class CChildView : public wxWindow {
   CHelpWnd* GetSettingsHint() const { return m_pHelpSettings; }
 
   // Mouse work on the frame, each until the left button is released (also
-  // outside the window). Used by the left-button handler; ptStart is where
-  // the press happened, on the screen.
-  void TrackBorderDrag(int nZone, const wxPoint& ptStart);
-  void TrackMoveDrag(const wxPoint& ptStart);
+  // outside the window). Used by the left-button handler with its press.
+  void TrackBorderDrag(int nZone, const wxMouseEvent& press);
+  void TrackMoveDrag(const wxMouseEvent& press);
   // Pans a preview picture larger than its panel.
-  void TrackPanDrag(const wxPoint& ptStart);
+  void TrackPanDrag(const wxMouseEvent& press);
   // The point (view client coordinates) lies on a preview picture that can
   // be panned.
   bool HitTestPreview(const wxPoint& pt) const;

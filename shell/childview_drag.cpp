@@ -64,14 +64,14 @@ void CChildView::OnLButtonDown(wxMouseEvent& event) {
   wxSize size = GetClientSize();
   int nZone = HitTestBorder(CRect{0, 0, size.x, size.y}, event.GetX(), event.GetY());
   if (nZone != BORDER_NONE) {
-    TrackBorderDrag(nZone, EventScreenPosition(event));
+    TrackBorderDrag(nZone, event);
     return;
   }
   if (HitTestPreview(event.GetPosition())) {
-    TrackPanDrag(EventScreenPosition(event));
+    TrackPanDrag(event);
     return;
   }
-  TrackMoveDrag(EventScreenPosition(event));
+  TrackMoveDrag(event);
   event.Skip();
 }
 
@@ -93,43 +93,43 @@ void CChildView::OnMouseMove(wxMouseEvent& event) {
   event.Skip();
 }
 
-void CChildView::TrackBorderDrag(int nZone, const wxPoint& ptStart) {
+void CChildView::TrackBorderDrag(int nZone, const wxMouseEvent& press) {
   wxWindow* pFrame = GetParent();
   const CRect rcStart = ToRect(pFrame->GetRect());
   // Every input event is taken; only the windows' paints get through.
-  RunDragLoop(this, false, [&](const wxPoint& pt) {
+  RunDragLoop(this, press, false, [&](const wxPoint& travel) {
     SetBorderCursor(this, nZone);
-    CRect rc = BorderDragRect(rcStart, nZone, pt.x - ptStart.x, pt.y - ptStart.y);
+    CRect rc = BorderDragRect(rcStart, nZone, travel.x, travel.y);
     pFrame->SetSize(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, wxSIZE_ALLOW_MINUS_ONE);
   });
   Refresh();
 }
 
-void CChildView::TrackMoveDrag(const wxPoint& ptStart) {
+void CChildView::TrackMoveDrag(const wxMouseEvent& press) {
   wxWindow* pFrame = GetParent();
   const wxRect rcStart = pFrame->GetRect();
   // Only mouse events are taken; keys and the rest wait for the loop.
-  RunDragLoop(this, true, [&](const wxPoint& pt) {
+  RunDragLoop(this, press, true, [&](const wxPoint& travel) {
     // (A place of exactly -1 is a place: wxSIZE_ALLOW_MINUS_ONE.)
-    pFrame->SetSize(rcStart.x + pt.x - ptStart.x, rcStart.y + pt.y - ptStart.y, rcStart.width,
-                    rcStart.height, wxSIZE_ALLOW_MINUS_ONE);
+    pFrame->SetSize(rcStart.x + travel.x, rcStart.y + travel.y, rcStart.width, rcStart.height,
+                    wxSIZE_ALLOW_MINUS_ONE);
   });
 }
 
-void CChildView::TrackPanDrag(const wxPoint& ptStart) {
+void CChildView::TrackPanDrag(const wxMouseEvent& press) {
   if (m_pPreviewWnd == nullptr || !m_pPreviewImg) return;
   const wxSize panel = m_pPreviewWnd->GetClientSize();
   const int x0 = m_nPanX;
   const int y0 = m_nPanY;
   const wxCursor hand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);
   // Every input event is taken; the picture follows the pointer.
-  RunDragLoop(this, false, [&](const wxPoint& pt) {
+  RunDragLoop(this, press, false, [&](const wxPoint& travel) {
     m_pPreviewWnd->SetCursor(hand);
     if (!m_pPreviewImg) return;
     const int iw = m_pPreviewImg->GetWidth();
     const int ih = m_pPreviewImg->GetHeight();
-    if (panel.x < iw) m_nPanX = std::clamp(x0 + ptStart.x - pt.x, 0, iw - panel.x);
-    if (panel.y < ih) m_nPanY = std::clamp(y0 + ptStart.y - pt.y, 0, ih - panel.y);
+    if (panel.x < iw) m_nPanX = std::clamp(x0 - travel.x, 0, iw - panel.x);
+    if (panel.y < ih) m_nPanY = std::clamp(y0 - travel.y, 0, ih - panel.y);
     m_pPreviewWnd->Refresh();
   });
   Refresh();

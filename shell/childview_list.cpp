@@ -123,7 +123,8 @@ bool CChildView::OfferImages(const std::vector<std::string>& arrPaths,
   for (size_t i = 0; i < arrPaths.size(); ++i) {
     arrWanted[i] = m_list.CheckNew(arrPaths[i]) == CImageList::ADD_ADDED;
   }
-  CThumbIntake intake(m_list.GetThumbMaker(), arrPaths, arrWanted, platform::GetWorkerCount("SNAPFIT_INTAKE_WORKERS"));
+  CThumbIntake intake(m_list.GetThumbMaker(), arrPaths, arrWanted,
+                      platform::GetWorkerCount("SNAPFIT_INTAKE_WORKERS"));
   // The rows, the count line, the paint pump and the stop question are
   // served once per tick rather than once per file: with the thumbnails made
   // by workers, files arrive faster than the window could be redrawn for

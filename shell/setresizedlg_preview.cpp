@@ -198,12 +198,10 @@ void CSetResizeDlg::OnNavigatorLButtonDown(wxMouseEvent& event) {
     return;
   }
   const CRect rcStart = m_rcNaviFrame;
-  const wxPoint ptStart = EventScreenPosition(event);
   // Panning never rebuilds the result: only the pan position changes.
-  RunDragLoop(m_pNavigatorWnd, true, [&](const wxPoint& pt) {
+  RunDragLoop(m_pNavigatorWnd, event, true, [&](const wxPoint& travel) {
     m_pNavigatorWnd->SetCursor(m_cursorHand);
-    CRect rcFrame =
-        DragNavigatorFrame(rcStart, pt.x - ptStart.x, pt.y - ptStart.y, m_rcNaviImage);
+    CRect rcFrame = DragNavigatorFrame(rcStart, travel.x, travel.y, m_rcNaviImage);
     m_ptPan = PanFromNavigatorFrame(rcFrame, m_rcNaviImage, m_sizeResult);
     // A frame stopped at the right or bottom edge shows the result's last
     // columns or rows, whatever the rounding of the small picture gives.
