@@ -2,7 +2,8 @@
 # Takes the screenshot of the software centres' listing: the resizer's
 # window in English with six photographs in its list, from a built tree, on
 # a private X display. Writes res/desktop/screenshots/snapfit-main.png
-# (palette PNG, kept small) and prints its size for cmake/SnapfitDesktop.cmake.
+# (palette PNG, kept small); cmake/SnapfitDesktop.cmake reads its size into
+# the metainfo.
 #   bash tools/make-screenshot.sh [BUILD_DIR]      (default build/test)
 # tools/make-pictures.sh runs it when a built tree exists.
 set -euo pipefail
@@ -24,6 +25,9 @@ mkdir -p "$work/prog" "$work/home" "$work/run" "$(dirname "$out")"
 chmod 0700 "$work/run"
 # A copy of the program in a folder of its own keeps its state files there.
 cp "$build/bin/quillmon.bin" "$work/prog/"
+# An empty RESIZE.DAT stands for the default settings: the view shows them
+# and the preview instead of the hint to choose settings.
+: >"$work/prog/RESIZE.DAT"
 mapfile -t photos < <(find /usr/share/backgrounds -maxdepth 1 -name '*.jpg' | sort | head -n 6)
 [ ${#photos[@]} -eq 6 ] || { echo "make-screenshot: photos missing (tools/setup-debian.sh --test)" >&2; exit 1; }
 
@@ -39,11 +43,13 @@ for _ in $(seq 600); do
 done
 grep -q '^drop-end 6' "$work/trace" || { echo "make-screenshot: the photos did not arrive" >&2; exit 1; }
 window=$(xdotool search --sync --name '^Brindlecove Snapfit$' | head -n 1)
+# The frame's place on the screen: the logo is a window of its own above it.
+eval "$(xdotool getwindowgeometry --shell "$window")"
 # The preview of the first photo is made on a worker after the intake; the
 # picture is taken once two shots a moment apart agree.
 prev=""
 for _ in $(seq 50); do
-  import -window "$window" "$work/shot.png"
+  import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/shot.png"
   sum=$(md5sum <"$work/shot.png")
   [ "$sum" = "$prev" ] && break
   prev=$sum

@@ -48,7 +48,7 @@ for f in install-manifest.txt mimeinfo.cache icon-theme.cache; do
 done
 
 # --- lintian: no errors; the warnings are shown -----------------------------------
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 ||
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
   { cat "$work/lintian.txt"; fail "lintian reports errors"; }
 echo "lintian:"; sed 's/^/  /' "$work/lintian.txt"
 
@@ -109,6 +109,10 @@ home=$work/home
 mkdir -p "$home" "$work/run"
 chmod 0700 "$work/run"
 ls -A "$lib" | sort >"$work/lib.before"
+# Settings left by an earlier run (empty: the defaults) are read from and
+# written back to the user's folder.
+mkdir -p "$home/.config/snapfit"
+: >"$home/.config/snapfit/RESIZE.DAT"
 env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work" \
   SNAPFIT_ONLINE=0 SNAPFIT_TRACE="$work/trace" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
   "$lib/kicker" "$work/photo.jpg" &
@@ -121,7 +125,7 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
     sleep 0.1
   done
 }
-wait_for 60 grep -q '^drop-end 1' "$work/trace" || fail "the window did not take the photo: $(cat "$work/trace" 2>/dev/null)"
+wait_for 60 grep -qs '^drop-end 1' "$work/trace" || fail "the window did not take the photo: $(cat "$work/trace" 2>/dev/null)"
 resizer=$(pgrep -P "$kicker" -x quillmon.bin) || fail "no resizer under the launcher"
 pids+=("$resizer")
 # A request to stop ends the resizer as a close does: it saves its state.
@@ -129,7 +133,7 @@ kill -TERM "$resizer"
 wait_for 30 bash -c "! kill -0 $kicker 2>/dev/null" || fail "the launcher did not end"
 wait "$kicker" || fail "the launcher's exit status $?"
 [ -f "$home/.config/snapfit/PROF.DAT" ] || fail "no PROF.DAT in ~/.config/snapfit"
-[ -f "$home/.config/snapfit/RESIZE.DAT" ] || fail "no RESIZE.DAT in ~/.config/snapfit"
+[ "$(stat -c %s "$home/.config/snapfit/RESIZE.DAT")" = 256 ] || fail "RESIZE.DAT in ~/.config/snapfit"
 [ "$(stat -c %s "$home/.local/state/snapfit/IMG.DAT")" = 512 ] || fail "IMG.DAT in ~/.local/state/snapfit"
 [ "$(stat -c %a "$home/.config/snapfit")" = 700 ] || fail "~/.config/snapfit is not private"
 ls -A "$lib" | sort >"$work/lib.after"
