@@ -28,8 +28,11 @@ for tool in dpkg-deb dpkg-shlibdeps; do
 done
 
 if [ -z "$build" ]; then
-  # Debian's hardening flags (fortified functions, read-only relocations).
+  # Debian's hardening flags (fortified functions, read-only relocations
+  # bound at start), taken when build/deb is first configured.
   build=$src/build/deb
+  cd "$src"
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
   CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
@@ -55,6 +58,8 @@ umask 022
 env -u XDG_DATA_HOME DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" ||
   { cat "$work/install.log" >&2; exit 1; }
 lib=$root/usr/lib/snapfit
+[ -x "$lib/kicker" ] ||
+  { echo "make-deb: the programs are not in /usr/lib/snapfit (build with the default SNAPFIT_PROGRAM_DIR)" >&2; exit 1; }
 # dpkg keeps the list of files, and the desktop's caches are rebuilt by the
 # triggers of their own packages: none of them is shipped.
 rm -f "$lib/install-manifest.txt" "$root/usr/share/applications/mimeinfo.cache" \
@@ -136,6 +141,9 @@ Description: photo resizer: shrinks photographs into JPEG files in batches
  quillmon-batch resizes with the same engine from scripts. Every text exists
  in Japanese and English.
 EOF
+# The modes Debian expects, whatever the checkout's umask gave the sources.
 find "$root" -type d -exec chmod 0755 {} +
+find "$root" -type f -perm /111 -exec chmod 0755 {} +
+find "$root" -type f ! -perm /111 -exec chmod 0644 {} +
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
 echo "$deb"
