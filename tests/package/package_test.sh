@@ -126,7 +126,14 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
   done
 }
 wait_for 60 grep -qs '^drop-end 1' "$work/trace" || fail "the window did not take the photo: $(cat "$work/trace" 2>/dev/null)"
-resizer=$(pgrep -P "$kicker" -x quillmon.bin) || fail "no resizer under the launcher"
+resizer=""
+for status in /proc/[0-9]*/status; do  # the launcher's child (no procps needed)
+  if grep -qx "PPid:[[:space:]]*$kicker" "$status" 2>/dev/null &&
+     grep -qx "Name:[[:space:]]*quillmon.bin" "$status" 2>/dev/null; then
+    resizer=$(basename "$(dirname "$status")")
+  fi
+done
+[ -n "$resizer" ] || fail "no resizer under the launcher"
 pids+=("$resizer")
 # A request to stop ends the resizer as a close does: it saves its state.
 kill -TERM "$resizer"
