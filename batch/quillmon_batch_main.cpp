@@ -48,7 +48,8 @@ const char kUsage[] =
     "  -j, --jobs N            files in parallel (default: number of cores)\n"
     "  -v, --verbose           list every file with its size and quality\n"
     "  --no-shrink-on-load     always decode at full size (slower; for comparisons)\n"
-    "  -h, --help\n"
+    "  -h, --help              this text\n"
+    "  --version               the program's version\n"
     "  --                      everything after it is a file or folder\n"
     "Exit status: 0 all written, 1 some file failed or no photo was found, 2 bad usage.\n";
 
@@ -78,7 +79,8 @@ const char kUsageJa[] =
     "  -j, --jobs N            同時に処理するファイル数 (既定: コア数)\n"
     "  -v, --verbose           ファイルごとに大きさと画質を表示\n"
     "  --no-shrink-on-load     常に元の大きさでデコードする (遅い。比較用)\n"
-    "  -h, --help\n"
+    "  -h, --help              この説明\n"
+    "  --version               プログラムのバージョン\n"
     "  --                      これより後はすべてファイルかフォルダー\n"
     "終了コード: 0 すべて保存、1 失敗したファイルがあるか写真が見つからない、2 使い方の誤り\n";
 
@@ -111,7 +113,7 @@ bool ParseChoice(const std::string& text, const std::vector<std::pair<const char
 }
 
 // Fills opts; on a usage error prints the reason and returns false.
-bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
+bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp, bool& bVersion) {
   // Options may come in any order; --settings is applied first so that the
   // other options override what the file says.
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
@@ -151,6 +153,9 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp) {
       bOptionsEnded = true;
     } else if (arg == "-h" || arg == "--help") {
       bHelp = true;
+      return true;
+    } else if (arg == "--version") {
+      bVersion = true;
       return true;
     } else if (arg == "-v" || arg == "--verbose") {
       opts.bVerbose = true;
@@ -294,8 +299,15 @@ bool PrepareOutputFolder(std::string& strFolder) {
 
 int main(int argc, char** argv) {
   Options opts;
-  bool bHelp = false;
-  if (!ParseArgs(argc, argv, opts, bHelp)) return 2;
+  bool bHelp = false, bVersion = false;
+  if (!ParseArgs(argc, argv, opts, bHelp, bVersion)) return 2;
+  if (bVersion) {
+    // The version the program file carries, as the launcher reads it.
+    uint32_t ms = 0, ls = 0;
+    GetFileVersion(platform::GetExecutablePath(), &ms, &ls);
+    std::printf("quillmon-batch %u.%u.%u.%u\n", ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
+    return 0;
+  }
   if (bHelp) {
     std::fputs(platform::IsJapanese(platform::GetSystemDefaultLangID()) ? kUsageJa : kUsage, stdout);
     return 0;

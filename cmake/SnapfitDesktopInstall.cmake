@@ -49,6 +49,15 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 file(INSTALL "${icons}/snapfit.svg" DESTINATION "${hicolor_dir}/scalable/apps")
 
+# The software centres' listing, the man pages, the completion.
+file(INSTALL "${SNAPFIT_BINARY_DIR}/desktop/${SNAPFIT_APPSTREAM_ID}.metainfo.xml"
+     DESTINATION "${data_dir}/metainfo")
+file(INSTALL "${SNAPFIT_BINARY_DIR}/man/quillmon-batch.1" "${SNAPFIT_BINARY_DIR}/man/kicker.1"
+     DESTINATION "${data_dir}/man/man1")
+file(INSTALL "${SNAPFIT_BINARY_DIR}/man/ja/quillmon-batch.1" DESTINATION "${data_dir}/man/ja/man1")
+file(INSTALL "${SNAPFIT_SOURCE_DIR}/res/completion/quillmon-batch"
+     DESTINATION "${data_dir}/bash-completion/completions")
+
 # quillmon-batch on the PATH: a link into the prefix's bin folder.
 file(MAKE_DIRECTORY "${destdir}${bin_dir}")
 file(REMOVE "${destdir}${bin_dir}/quillmon-batch")

@@ -1,4 +1,4 @@
-// PROF.DAT beside the program: read once before any window exists, written
+// PROF.DAT in the state folder (GetStateFolder): read once before any window exists, written
 // once after all windows are gone, and only when this run read it.
 #pragma once
 

@@ -17,6 +17,7 @@
 #include "processspawn.h"
 #include "strformat.h"
 #include "kickerstrings.h"
+#include "statefolder.h"
 #include "sysinfo.h"
 #include "webhost.h"
 
@@ -59,6 +60,7 @@ uint16_t ParseHexPair(const unsigned char* p) {
 CKickerConfig CKickerConfig::FromSystem(const CPublisher& publisher, size_t cbMaxPackage) {
   CKickerConfig config;
   GetModuleFolder(config.strProgramFolder);
+  config.bProgramFolderUsers = IsProgramFolderUsers(config.strProgramFolder);
   config.strTempFolder = platform::GetTempFolder();
   config.strWebHost = platform::GetWebHost();
   config.strCaption = GetPathWithoutExtension(GetPathFileName(platform::GetExecutablePath()));
@@ -174,10 +176,18 @@ int RunKicker(const CKickerConfig& config, IKickerUi& ui) {
     return 0;
   }
   if (platform::IsNetworkAlive() && CheckForUpdate(config, ui)) {
-    std::string question = platform::FormatResString(
-        kicker::LoadLangString(IDS_UPDATE_QUESTION_JA, IDS_UPDATE_QUESTION_EN, config.nLangId).c_str(),
-        ProductDisplayName(config.nLangId).c_str());
-    if (ui.AskYesNo(question, config.strCaption)) {
+    const std::string name = ProductDisplayName(config.nLangId);
+    if (!config.bProgramFolderUsers) {
+      // The package manager owns these files: they are never replaced here.
+      ui.ShowNotice(platform::FormatResString(kicker::LoadLangString(IDS_UPDATE_NOTICE_JA, IDS_UPDATE_NOTICE_EN,
+                                                                     config.nLangId).c_str(),
+                                              name.c_str()),
+                    config.strCaption);
+    } else if (ui.AskYesNo(platform::FormatResString(kicker::LoadLangString(IDS_UPDATE_QUESTION_JA,
+                                                                            IDS_UPDATE_QUESTION_EN,
+                                                                            config.nLangId).c_str(),
+                                                     name.c_str()),
+                           config.strCaption)) {
       ui.BeginWaitCursor();
       DownloadAndInstall(config, ui);
       ui.EndWaitCursor();

@@ -26,6 +26,9 @@ constexpr size_t VERSION_ANSWER_MAX = 4096;
 // The question text, Japanese and English.
 constexpr int IDS_UPDATE_QUESTION_JA = 130;
 constexpr int IDS_UPDATE_QUESTION_EN = 131;
+// The notice of a newer version where the package manager installs updates.
+constexpr int IDS_UPDATE_NOTICE_JA = 132;
+constexpr int IDS_UPDATE_NOTICE_EN = 133;
 
 // What the user sees: the question box, the wait cursor, the credential
 // dialog and the painting of the launcher's windows while it waits.
@@ -33,6 +36,7 @@ class IKickerUi {
  public:
   virtual ~IKickerUi() = default;
   virtual bool AskYesNo(const std::string& strText, const std::string& strCaption) = 0;
+  virtual void ShowNotice(const std::string& /*strText*/, const std::string& /*strCaption*/) {}
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
   virtual bool PromptCredentials(const std::string& /*strUrl*/, std::string& /*strUser*/,
@@ -44,6 +48,9 @@ class IKickerUi {
 
 struct CKickerConfig {
   std::string strProgramFolder;  // ends with '/'
+  // False when the program folder is not the user's to write (a package
+  // manager's install): no update is downloaded or installed into it.
+  bool bProgramFolderUsers = true;
   std::string strTempFolder;     // ends with '/'
   std::string strWebHost;
   std::string strCaption;        // the launcher's file name without extension
@@ -94,7 +101,9 @@ bool WriteFileFromBuffer(const std::string& strPath, size_t cbData, const unsign
 // keeping the launcher's windows painted. False when it cannot be started.
 bool RunAndWait(const std::vector<std::string>& argv, IKickerUi& ui);
 
-// The whole launcher run; returns the exit code. While another launcher
+// The whole launcher run; returns the exit code. A newer version is asked
+// about and installed only into a program folder that is the user's; into
+// another it is only announced. While another launcher
 // runs, a start with files hands them to the resizer (which passes them on
 // to the running copy) and one without ends at once.
 int RunKicker(const CKickerConfig& config, IKickerUi& ui);

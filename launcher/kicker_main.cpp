@@ -47,6 +47,11 @@ class CWxKickerUi : public IKickerUi {
                         wxYES_NO | wxICON_QUESTION) == wxYES;
   }
 
+  void ShowNotice(const std::string& strText, const std::string& strCaption) override {
+    if (!EnsureGui()) return;
+    wxMessageBox(wxString::FromUTF8(strText), wxString::FromUTF8(strCaption), wxOK | wxICON_INFORMATION);
+  }
+
   void BeginWaitCursor() override {
     if (m_bStarted) m_busy = std::make_unique<wxBusyCursor>();
   }

@@ -10,6 +10,7 @@
 #include "processspawn.h"
 #include "resbitmap.h"
 #include "settingsfile.h"
+#include "statefolder.h"
 #include "webpages.h"
 #include "trace.h"
 
@@ -18,10 +19,8 @@ CChildView::CChildView(wxWindow* pFrame, const CAppInfo& info)
                wxBORDER_NONE | wxWANTS_CHARS | wxCLIP_CHILDREN),
       m_info(info) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  std::string strFolder;
-  GetModuleFolder(strFolder);
-  m_strImgDatPath = strFolder + "IMG.DAT";
-  m_strResizeDatPath = strFolder + "RESIZE.DAT";
+  m_strImgDatPath = GetStateFolder(STATE_LIST) + "IMG.DAT";
+  m_strResizeDatPath = GetStateFolder(STATE_SETTINGS) + "RESIZE.DAT";
 
   // The banner lines up with the logo window, which sits 5 pixels above and
   // to the left of the view.

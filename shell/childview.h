@@ -92,7 +92,8 @@ class CChildView : public wxWindow {
   // Creates the list box (control 203) unless the view has it already, and
   // returns it; the view's controls are made with it.
   CImgThumbListBox* CreateListBox();
-  // Where IMG.DAT is kept; the view's creation sets the program folder's.
+  // Where IMG.DAT is kept; the view's creation sets the state folder's
+  // (GetStateFolder).
   void SetImgDatPath(const std::string& strPath) { m_strImgDatPath = strPath; }
   const std::string& GetImgDatPath() const { return m_strImgDatPath; }
 

@@ -16,6 +16,7 @@
 #include "pictures.h"
 #include "quillmonstrings.h"
 #include "resbitmap.h"
+#include "statefolder.h"
 #include "sysinfo.h"
 
 namespace {
@@ -90,9 +91,7 @@ bool CQuillmonApp::OnInit() {
   // Message box captions.
   SetAppDisplayName(wxString::FromUTF8(m_info.strTitle));
 
-  std::string folder;
-  GetModuleFolder(folder);
-  m_profile.Load(folder + "PROF.DAT");
+  m_profile.Load(GetStateFolder(STATE_SETTINGS) + "PROF.DAT");
   GetFileVersion(platform::GetExecutablePath(), &m_info.dwVersionMS, &m_info.dwVersionLS);
 
   // A request to stop (logout, kill) closes the windows properly, so that

@@ -286,3 +286,10 @@ for size in 16 32 48; do
   bmp "$work/wicon.png" "$out/icon_$size.bmp"
 done
 ls -l "$out" "$icons"
+
+# The software centres' screenshot, from a built tree when one exists.
+if [ -x build/test/bin/quillmon.bin ]; then
+  bash tools/make-screenshot.sh build/test
+else
+  echo "make-pictures: no build/test; run tools/make-screenshot.sh BUILD_DIR for the screenshot"
+fi

@@ -49,6 +49,9 @@ test_packages=(
   # the install test validates the menu entry; the picture script draws the
   # icon from its SVG
   desktop-file-utils librsvg2-bin
+  # the package test builds the Debian package and checks it, its AppStream
+  # metainfo and its man pages
+  dpkg-dev lintian appstream man-db bash-completion
   # tests run in a Japanese and an English locale
   locales
 )

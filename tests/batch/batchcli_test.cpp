@@ -63,6 +63,10 @@ TEST(QuillmonBatch, BadUsageIsExplainedWithStatus2) {
   CommandRun help = RunBatchCommand("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--max-kb"), std::string::npos);
+  // The version the program file carries; it ends the parse like --help.
+  CommandRun version = RunBatchCommand("--version --bogus");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("quillmon-batch ") + SNAPFIT_VERSION_TEXT + "\n");
 }
 
 TEST(QuillmonBatch, ResizesFoldersAndReportsEveryFile) {

@@ -30,6 +30,11 @@ class AnsweringUi : public IKickerUi {
     m_strCaption = strCaption;
     return m_bYes;
   }
+  void ShowNotice(const std::string& strText, const std::string& strCaption) override {
+    ++m_nNotices;
+    m_strText = strText;
+    m_strCaption = strCaption;
+  }
   void BeginWaitCursor() override { ++m_nWaits; }
   void EndWaitCursor() override { --m_nWaits; }
   bool PromptCredentials(const std::string&, std::string& strUser, std::string& strPassword) override {
@@ -41,6 +46,7 @@ class AnsweringUi : public IKickerUi {
   bool m_bYes;
   int m_nPrompts = 0;
   int m_nAsked = 0;
+  int m_nNotices = 0;
   int m_nWaits = 0;
   std::string m_strText, m_strCaption;
 };
@@ -173,6 +179,36 @@ TEST_F(KickerTest, NoLeavesTheResizerAsItIs) {
   EXPECT_EQ(InstalledLS(), VersionMS(1, 0));
   EXPECT_EQ(ReadLines(m_log), Lines{"started 1.0.1.0 args=0"});
   EXPECT_EQ(ReadLines(m_hostLog), Lines{"POST /versioninfo.php?product=quillmon&action=getversion auth=no"});
+}
+
+TEST_F(KickerTest, PackageManagersFolderOnlyHearsOfTheNewerVersion) {
+  // A program folder the package manager owns (marked as such, or not
+  // writable): the launcher asks nothing, downloads nothing, starts the
+  // installed resizer.
+  WebHostProcess host(ServePackage(NewerPackage()));
+  ASSERT_TRUE(host.ok());
+  for (int nLang : {1033, 1041}) {
+    unlink(m_hostLog.c_str());
+    unlink(m_log.c_str());
+    AnsweringUi ui(true);
+    CKickerConfig config = Config(host);
+    config.nLangId = nLang;
+    config.bProgramFolderUsers = false;
+    EXPECT_EQ(RunKicker(config, ui), 0);
+    EXPECT_EQ(ui.m_nAsked, 0);
+    EXPECT_EQ(ui.m_nNotices, 1);
+    EXPECT_EQ(ui.m_strText, nLang == 1033
+                                ? "A newer version of Brindlecove Snapfit is available on the Web.\n"
+                                  "Update it with this computer's package manager."
+                                : "新しいバージョンの「スナップフィット」がネットワーク上に存在します。\n"
+                                  "このコンピューターではパッケージマネージャーで更新してください。");
+    EXPECT_EQ(InstalledLS(), VersionMS(1, 0));
+    EXPECT_EQ(ReadLines(m_log), Lines{"started 1.0.1.0 args=0"});
+    Lines requests = ReadLines(m_hostLog);
+    ASSERT_EQ(requests.size(), 1u) << "no download";
+    EXPECT_NE(requests[0].find("action=getversion"), std::string::npos);
+  }
+  EXPECT_EQ(ListFolder(m_tmp.path()), Lines{});
 }
 
 TEST_F(KickerTest, RefusedDownloadsLeaveTheInstalledResizer) {

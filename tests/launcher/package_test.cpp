@@ -171,6 +171,16 @@ TEST_F(InstallTest, InstallsANewerPackageByRename) {
   EXPECT_EQ(RunQInstall({}), 2);
 }
 
+TEST_F(InstallTest, PackageManagersFolderIsNeverUpdated) {
+  std::string pkg = m_tmp / "quillmonsetup.pkg";
+  ASSERT_TRUE(WriteBytes(pkg, ValidPackage()));
+  m_prog.WriteFile("package-managed", "dpkg");
+  EXPECT_EQ(RunQInstall({"/fv", pkg}), 1);
+  EXPECT_EQ(RunQInstall({"/i", pkg, "/norestart"}), 1);
+  EXPECT_EQ(InstalledLS(), VersionMS(1, 0));
+  EXPECT_EQ(ListFolder(m_prog.path()), (std::vector<std::string>{"package-managed", "qinstall", "quillmon.bin"}));
+}
+
 TEST_F(InstallTest, StaleStagingCleanUpNeverFollowsLinks) {
   // Someone plants links under staging names: to a folder of the user's, to
   // a file; a real stale staging folder holds a link to a file outside.
