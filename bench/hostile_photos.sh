@@ -19,7 +19,7 @@ for photo in "$WORK"/src/*; do
     rm -rf "$WORK/out"
     /usr/bin/time -f '%e %M' -o "$WORK/time" "$BUILD/bin/quillmon-batch" --memory-mb "$budget" \
       --size 64x48 -o "$WORK/out" "$photo" >"$WORK/log" 2>&1 || true
-    read -r seconds kb <"$WORK/time"
+    read -r seconds kb < <(tail -n 1 "$WORK/time")
     result=$(grep -o '[0-9]* written, [0-9]* failed' "$WORK/log" || echo "?")
     printf '%-26s %-8s %9s %8s MB  %s\n' "$(basename "$photo")" "$budget" "$seconds" \
       "$((kb / 1024))" "$result"

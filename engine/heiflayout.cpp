@@ -81,7 +81,7 @@ struct Location {
 };
 
 bool Fail(std::string& strError, const std::string& why) {
-  strError = "HEIF " + why;
+  strError = "HEIF: " + why;
   return false;
 }
 

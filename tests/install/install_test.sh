@@ -108,6 +108,13 @@ while IFS= read -r file; do
 done < "$work/manifest"
 rm -rf "$HOME/Documents" "$program_dir/docs" "$hicolor/48x48/apps/more" "$work/outside"
 
+# --- a prefix the manifest or the menu entry cannot hold is refused -------------
+for bad in "$work/semi;colon" "$work/per%cent"; do
+  if cmake --install "$build" --prefix "$bad" >"$work/install.log" 2>&1; then fail "installed into $bad"; fi
+  grep -q "cannot be installed into" "$work/install.log" || { cat "$work/install.log"; fail "no reason for $bad"; }
+  [ ! -e "$bad" ] || fail "files written into $bad before the refusal"
+done
+
 # --- a system-wide prefix: the same layout under it ---------------------------
 unset XDG_DATA_HOME
 install_into "$work/usr"
