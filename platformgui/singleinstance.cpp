@@ -294,7 +294,8 @@ void SingleInstance::ServeConnection(int fdListen, int fdWake,
     SendAll(fdPeer, &kAnswer, 1);
   }
   close(fdPeer);
-  if (bRequest) g_idle_add(Deliver, new Delivery{handler, std::move(files)});
+  if (bRequest)
+    g_idle_add_full(G_PRIORITY_DEFAULT, Deliver, new Delivery{handler, std::move(files)}, nullptr);
 }
 
 void SingleInstance::ListenLoop(Listener* listener) {
