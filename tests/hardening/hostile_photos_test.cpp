@@ -14,6 +14,19 @@
 
 namespace {
 
+// AddressSanitizer reserves terabytes of address space: no cap then.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The line quillmon-batch printed for a refused source, or "".
 std::string FailureLine(const std::string& out, const std::string& name) {
   const size_t at = out.find("/" + name + ": ");
@@ -53,7 +66,7 @@ TEST_F(HardeningTest, HostilePhotosAreRefusedFromTheirHeadersOrWrittenWithinTheB
   // 64 MB for a photo, two at a time, in 640 MB of address space: the
   // program, its libraries and threads take about 300 MB of it.
   CommandRun r = RunQuillmonBatch("-j2 --memory-mb 64 --size 64x48 -o " + Q(out) + " " + Q(src),
-                                  "ulimit -v 655360;");
+                                  kAddressSanitizer ? "" : "ulimit -v 655360;");
   EXPECT_EQ(r.status, 1) << r.out;
   const std::vector<std::string> outputs = ListFolder(out);
   size_t nWritten = 0;
