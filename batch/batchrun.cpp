@@ -45,7 +45,12 @@ void WalkFolder(const std::string& strFolder, std::vector<std::string>& files,
     const std::string path = prefix + name;
     struct stat st {};
     // Links to folders are not followed, so a loop of links cannot trap the walk.
-    if (lstat(path.c_str(), &st) != 0) continue;
+    // An entry that cannot be looked at (a path past the system's length
+    // limit, thousands of folders deep) is a failure with its reason.
+    if (lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) errors.push_back(path + ": " + std::strerror(errno));
+      continue;
+    }
     if (S_ISDIR(st.st_mode))
       WalkFolder(path, files, errors);
     else if (IsPictureFileName(path) && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))

@@ -3,6 +3,7 @@
 // buffer, transparency laid on white, after its header has been checked
 // against the memory budget; the colour profile, the EXIF block and the
 // orientation are taken along.
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <mutex>
@@ -16,6 +17,7 @@
 
 #include "codec.h"
 #include "colour.h"
+#include "heiflayout.h"
 #include "img.h"
 #include "pathfuncs.h"
 #include "photoinfo.h"
@@ -92,7 +94,11 @@ bool DecodePngChecked(PngState& st, PngError& err, PngSource& src, uint64_t nBud
   png_infop pi = st.info;
   png_set_read_fn(png, &src, PngRead);
   png_set_user_limits(png, 65535, 65535);
-  png_set_chunk_malloc_max(png, 64u << 20);
+  // Text chunks are never used, and compressed ones cost time and memory to
+  // inflate: they are skipped unread. libpng's own limit on a chunk (8 MB)
+  // stays; a photo's profile or EXIF block is well under it.
+  static const png_byte kText[] = "tEXt\0zTXt\0iTXt";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kText, 3);
   png_read_info(png, pi);
   png_uint_32 w = 0, h = 0;
   int depth = 0, type = 0, interlace = 0;
@@ -397,6 +403,12 @@ bool DecodeTiff(const uint8_t* p, size_t n, uint64_t nBudget,
 bool DecodeHeif(const uint8_t* p, size_t n, uint64_t nBudget,
                 const std::function<CSize(CSize)>& fnDecodeSize, CImg& img, CPhotoInfo& info,
                 std::shared_ptr<const CColourTransform>& transform, std::string& strError) {
+  // The codec's planes (up to 6 bytes a pixel at high bit depths), its
+  // interleaved result (4) and the picture (3).
+  constexpr uint64_t kBytesPerPixel = 13;
+  // libheif sizes grids and overlays by their own numbers: each is checked
+  // against the budget from the boxes before libheif reads the file.
+  if (!CheckHeifLayout(p, n, nBudget, kBytesPerPixel, strError)) return false;
   static std::once_flag once;
   std::call_once(once, [] { heif_init(nullptr); });
   heif_context* ctx = heif_context_alloc();
@@ -404,6 +416,9 @@ bool DecodeHeif(const uint8_t* p, size_t n, uint64_t nBudget,
     strError = "out of memory";
     return false;
   }
+  // No side longer than the budget allows for a picture one pixel high.
+  heif_context_set_maximum_image_size_limit(
+      ctx, static_cast<int>(std::min<uint64_t>(nBudget / kBytesPerPixel, 65535) + 1));
   heif_image_handle* handle = nullptr;
   heif_image* picture = nullptr;
   struct Closer {
@@ -425,10 +440,9 @@ bool DecodeHeif(const uint8_t* p, size_t n, uint64_t nBudget,
   // The size after the file's own turns and mirrors, which the decoder
   // applies: any EXIF orientation is only a copy of them.
   const int w = heif_image_handle_get_width(handle), h = heif_image_handle_get_height(handle);
-  // The codec's planes (up to 6 bytes a pixel at high bit depths), its
-  // interleaved result (4) and the picture (3).
   if (w <= 0 || h <= 0 ||
-      TooBig(static_cast<uint64_t>(w), static_cast<uint64_t>(h), 13, nBudget, "HEIF", strError)) {
+      TooBig(static_cast<uint64_t>(w), static_cast<uint64_t>(h), kBytesPerPixel, nBudget, "HEIF",
+             strError)) {
     if (strError.empty()) strError = "HEIF has no pixels";
     return false;
   }

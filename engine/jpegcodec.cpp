@@ -80,6 +80,102 @@ void ProgressMonitor(j_common_ptr cinfo) {
 
 inline uint8_t Mul255(int a, int b) { return static_cast<uint8_t>((a * b + 127) / 255); }
 
+// The metadata segments that are used, kept while the header is read: the
+// first EXIF block and the colour profile's chunks, up to a profile of
+// kMaxProfileBytes. Every other APP1 and APP2 segment is skipped unread, so
+// what a file's metadata costs is bounded whatever it holds.
+constexpr size_t kMaxProfileBytes = 4u << 20;
+
+struct MarkerStore {
+  std::vector<uint8_t> exif;                   // after "Exif\0\0"
+  std::vector<std::vector<uint8_t>> iccChunks;  // by sequence number - 1
+  int nIccChunks = 0;                           // the count the chunks give
+  size_t cbIcc = 0;
+  bool bIccBad = false;
+
+  size_t Kept() const { return exif.size() + cbIcc; }
+};
+
+int NextByte(j_decompress_ptr cinfo) {
+  jpeg_source_mgr* src = cinfo->src;
+  if (src->bytes_in_buffer == 0 && !(*src->fill_input_buffer)(cinfo)) ERREXIT(cinfo, JERR_CANT_SUSPEND);
+  --src->bytes_in_buffer;
+  return *src->next_input_byte++;
+}
+
+// Copies cb bytes of the segment into out (or skips them when out is null).
+void ReadBytes(j_decompress_ptr cinfo, uint8_t* out, size_t cb) {
+  jpeg_source_mgr* src = cinfo->src;
+  while (cb > 0) {
+    if (src->bytes_in_buffer == 0 && !(*src->fill_input_buffer)(cinfo)) ERREXIT(cinfo, JERR_CANT_SUSPEND);
+    const size_t n = std::min(cb, src->bytes_in_buffer);
+    if (out) {
+      std::memcpy(out, src->next_input_byte, n);
+      out += n;
+    }
+    src->next_input_byte += n;
+    src->bytes_in_buffer -= n;
+    cb -= n;
+  }
+}
+
+// The segment's length after its two length bytes.
+size_t SegmentLength(j_decompress_ptr cinfo) {
+  const int hi = NextByte(cinfo);
+  const int lo = NextByte(cinfo);
+  const int len = hi << 8 | lo;
+  if (len < 2) ERREXIT(cinfo, JERR_BAD_LENGTH);
+  return static_cast<size_t>(len - 2);
+}
+
+boolean ReadApp1(j_decompress_ptr cinfo) {
+  auto* store = static_cast<MarkerStore*>(cinfo->client_data);
+  size_t len = SegmentLength(cinfo);
+  uint8_t head[6];
+  const size_t cbHead = std::min(len, sizeof head);
+  ReadBytes(cinfo, head, cbHead);
+  len -= cbHead;
+  if (store->exif.empty() && cbHead == 6 && std::memcmp(head, "Exif\0\0", 6) == 0 && len > 0) {
+    store->exif.resize(len);
+    ReadBytes(cinfo, store->exif.data(), len);
+  } else {
+    ReadBytes(cinfo, nullptr, len);
+  }
+  return TRUE;
+}
+
+boolean ReadApp2(j_decompress_ptr cinfo) {
+  auto* store = static_cast<MarkerStore*>(cinfo->client_data);
+  size_t len = SegmentLength(cinfo);
+  uint8_t head[14];
+  const size_t cbHead = std::min(len, sizeof head);
+  ReadBytes(cinfo, head, cbHead);
+  len -= cbHead;
+  // "ICC_PROFILE\0", the chunk's number (from 1) and the count of chunks.
+  if (cbHead == 14 && std::memcmp(head, "ICC_PROFILE\0", 12) == 0 && !store->bIccBad) {
+    const int seq = head[12], count = head[13];
+    if (store->nIccChunks == 0 && count > 0) {
+      store->nIccChunks = count;
+      store->iccChunks.resize(static_cast<size_t>(count));
+    }
+    if (seq < 1 || seq > store->nIccChunks || count != store->nIccChunks ||
+        !store->iccChunks[static_cast<size_t>(seq - 1)].empty() || len == 0 ||
+        store->cbIcc + len > kMaxProfileBytes) {
+      // A broken or oversized profile is not used at all.
+      store->bIccBad = true;
+      store->iccChunks.clear();
+      store->cbIcc = 0;
+    } else {
+      store->iccChunks[static_cast<size_t>(seq - 1)].resize(len);
+      ReadBytes(cinfo, store->iccChunks[static_cast<size_t>(seq - 1)].data(), len);
+      store->cbIcc += len;
+      return TRUE;
+    }
+  }
+  ReadBytes(cinfo, nullptr, len);
+  return TRUE;
+}
+
 }  // namespace
 
 struct CJpegDecoder::Impl {
@@ -95,11 +191,13 @@ struct CJpegDecoder::Impl {
   std::vector<uint8_t> cmykRow;
   std::shared_ptr<const CColourTransform> transform;
   std::string strError;
+  MarkerStore markers;
 
   Impl() {
     std::memset(&cinfo, 0, sizeof cinfo);
     InitErrors(err);
     progress.progress_monitor = ProgressMonitor;
+    cinfo.client_data = &markers;
   }
   ~Impl() {
     if (bCreated) jpeg_destroy_decompress(&cinfo);
@@ -119,9 +217,10 @@ namespace {
 bool ReadHeaderChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, uint64_t nBudget) {
   if (setjmp(err.jump)) return false;
   // The EXIF block (orientation, photo information) and the colour profile.
-  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
-  jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+  jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
+  jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 2, ReadApp2);
   jpeg_read_header(&cinfo, TRUE);
+  const uint64_t kept = static_cast<const MarkerStore*>(cinfo.client_data)->Kept();
   const uint64_t pixels = static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height;
   // A progressive file keeps every coefficient (2 bytes each) until the end.
   uint64_t coefficients = 0;
@@ -130,7 +229,7 @@ bool ReadHeaderChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, uint64_t nB
       coefficients += static_cast<uint64_t>(cinfo.comp_info[c].width_in_blocks + 1) *
                       (cinfo.comp_info[c].height_in_blocks + 1) * 64 * 2;
   }
-  const uint64_t need = pixels * 3 + coefficients;
+  const uint64_t need = pixels * 3 + coefficients + kept;
   if (cinfo.image_width == 0 || cinfo.image_height == 0 || need > nBudget) {
     std::snprintf(err.szMessage, sizeof err.szMessage,
                   "JPEG of %ux%u pixels needs %llu MB, more than the memory budget of %llu MB",
@@ -194,23 +293,22 @@ void CJpegDecoder::TakePhotoInfo(CPhotoInfo& info) {
   const jpeg_decompress_struct& c = m_p->cinfo;
   info.bGrey = c.jpeg_color_space == JCS_GRAYSCALE;
   info.nOrientation = 1;
-  info.exif.clear();
-  for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
-    if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 &&
-        std::memcmp(m->data, "Exif\0\0", 6) == 0) {
-      info.nOrientation = ReadExifOrientation(m->data + 6, m->data_length - 6);
-      info.exif.assign(m->data + 6, m->data + m->data_length);
-      break;
-    }
-  }
+  info.exif = m_p->markers.exif;
+  if (!info.exif.empty()) info.nOrientation = ReadExifOrientation(info.exif.data(), info.exif.size());
 }
 
 namespace {
 
-bool ReadIccChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, JOCTET*& pProfile,
-                    unsigned int& cbProfile) {
-  if (setjmp(err.jump)) return false;
-  return jpeg_read_icc_profile(&cinfo, &pProfile, &cbProfile) && pProfile;
+// The profile from its chunks in order; empty when there is none or a chunk
+// is missing.
+std::vector<uint8_t> AssembleProfile(const MarkerStore& store) {
+  std::vector<uint8_t> profile;
+  if (store.bIccBad || store.iccChunks.empty()) return profile;
+  for (const auto& chunk : store.iccChunks)
+    if (chunk.empty()) return profile;
+  profile.reserve(store.cbIcc);
+  for (const auto& chunk : store.iccChunks) profile.insert(profile.end(), chunk.begin(), chunk.end());
+  return profile;
 }
 
 }  // namespace
@@ -218,24 +316,15 @@ bool ReadIccChecked(jpeg_decompress_struct& cinfo, ErrorMgr& err, JOCTET*& pProf
 std::shared_ptr<const CColourTransform> CJpegDecoder::UseEmbeddedProfile() {
   Impl& d = *m_p;
   // Most photos have no profile; only then is anything more done.
-  bool bAny = false;
-  for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m && !bAny; m = m->next)
-    bAny = m->marker == JPEG_APP0 + 2;
-  if (!bAny) return nullptr;
-  JOCTET* pProfile = nullptr;
-  unsigned int cbProfile = 0;
-  if (!ReadIccChecked(d.cinfo, d.err, pProfile, cbProfile)) {
-    std::free(pProfile);
-    return nullptr;
-  }
+  const std::vector<uint8_t> profile = AssembleProfile(d.markers);
+  if (profile.empty()) return nullptr;
   CColourTransform::Input kind = CColourTransform::INPUT_BGR;
   if (d.cinfo.jpeg_color_space == JCS_GRAYSCALE)
     kind = CColourTransform::INPUT_GREY_IN_BGR;
   else if (d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK)
     kind = d.cinfo.saw_Adobe_marker ? CColourTransform::INPUT_CMYK_INVERTED
                                     : CColourTransform::INPUT_CMYK;
-  auto transform = CColourTransform::ForProfile(pProfile, cbProfile, kind);
-  std::free(pProfile);
+  auto transform = CColourTransform::ForProfile(profile.data(), profile.size(), kind);
   const bool bInk = kind == CColourTransform::INPUT_CMYK || kind == CColourTransform::INPUT_CMYK_INVERTED;
   if (bInk) {
     d.transform = transform;

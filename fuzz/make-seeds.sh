@@ -5,6 +5,7 @@
 #   fuzz/make-seeds.sh DIR
 set -euo pipefail
 out=$1
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 cd "$out"
 for t in jpeg_resize photo bmp resize_dat prof_dat img_dat version_answer package; do mkdir -p "$t"; done
@@ -45,6 +46,11 @@ cwebp -quiet -q 80 $p/rgb.png -o $p/lossy.webp
 cwebp -quiet -lossless $p/rgba16.png -o $p/alpha.webp
 convert src.ppm -compress lzw $p/rgb.tif
 heif-enc -q 50 -o $p/photo.heic $p/rgb.png >/dev/null
+# HEIF grids and overlays larger than they declare, and an honest grid (the
+# hardening tests' hostile photos; the PNG and JPEG ones are megabytes).
+python3 "$here/../tests/hardening/make_hostile_photos.py" $p heic-grid-32000.heic \
+  heic-grid-6000.heic heic-grid-short.heic heic-overlay-30000.heic heic-coded-2400.heic \
+  heic-grid-good.heic
 
 b=bmp
 convert src.ppm -type TrueColor BMP3:$b/rgb24.bmp

@@ -141,6 +141,9 @@ uint64_t Version64(uint32_t ms, uint32_t ls) { return static_cast<uint64_t>(ms) 
 
 bool IsSafeEntryName(const std::string& strName) {
   if (strName.empty() || strName.size() > 255 || strName[0] == '.') return false;
+  // The list of installed files tells the uninstaller what to remove: it is
+  // the install's own, never a package's.
+  if (strName == "install-manifest.txt") return false;
   for (unsigned char c : strName) {
     if (c == '/' || c < 0x20 || c == 0x7f) return false;
   }

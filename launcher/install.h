@@ -19,7 +19,8 @@ struct CInstallLimits {
 };
 
 // True when the entry name may be unpacked: one plain file name (no folder
-// part, not absolute, not "." or "..", no leading dot, no control bytes).
+// part, not absolute, not "." or "..", no leading dot, no control bytes), and
+// not the install's own list of installed files (install-manifest.txt).
 bool IsSafeEntryName(const std::string& strName);
 
 // Unpacks the archive (tar, or gzip-compressed tar) into the existing, empty

@@ -1,8 +1,8 @@
 #include "singleinstance.h"
 
 #include <fcntl.h>
-#include <glib-unix.h>
 #include <glib.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "namedlock.h"
 
@@ -143,15 +145,51 @@ std::vector<std::string> ParseFiles(const std::string& body) {
   return files;
 }
 
-gboolean OnListenReady(gint /*fd*/, GIOCondition /*condition*/, gpointer data) {
-  static_cast<SingleInstance*>(data)->ServeConnection();
-  return G_SOURCE_CONTINUE;
+// How long one connection may take to deliver its request: a sender writes
+// it at once, so a peer that trickles or stalls is cut off.
+constexpr int kConnectionDeadlineMs = 2000;
+
+int64_t NowMs() { return g_get_monotonic_time() / 1000; }
+
+// Reads one request from a connected peer within the deadline and the size
+// limit; true when it arrived whole (the peer shut its side). Something to
+// read on fdWake (the listener is being stopped) ends it at once.
+bool ReadRequest(int fd, int fdWake, std::string& request) {
+  const int64_t deadline = NowMs() + kConnectionDeadlineMs;
+  char buf[65536];
+  for (;;) {
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd p[2] = {{fd, POLLIN, 0}, {fdWake, POLLIN, 0}};
+    const int r = poll(p, 2, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || p[1].revents != 0) return false;
+    const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (request.size() + static_cast<size_t>(n) > SingleInstance::MAX_REQUEST_BYTES) return false;
+    request.append(buf, static_cast<size_t>(n));
+  }
 }
 
 }  // namespace
 
+// The connections are read on a thread of their own, one after another,
+// each within its deadline; a finished request is handed to the main loop,
+// which never waits for a peer.
+struct SingleInstance::Listener {
+  int fdListen = -1;
+  int fdWake[2] = {-1, -1};  // written by Release to end the thread
+  std::thread thread;
+  // Shared with the requests queued on the main loop: a request that arrives
+  // after Release finds the handler gone.
+  std::shared_ptr<RequestHandler> handler;
+};
+
 std::string SingleInstance::LockFolder() { return platform::LockFolder(); }
 
+SingleInstance::SingleInstance() = default;
 SingleInstance::~SingleInstance() { Release(); }
 
 SingleInstance::Result SingleInstance::Acquire(const std::string& strName,
@@ -199,17 +237,19 @@ SingleInstance::Result SingleInstance::AcquireWith(const std::string& strName,
     return HandFilesToFirst(path, *pFiles) ? SECOND : FAILED;
   }
   m_fdLock = fd;
-  m_onRequest = std::move(onRequest);
 
   // The lock is ours, so a socket left by a copy that died is stale.
   unlink(m_strSocketPath.c_str());
   sockaddr_un addr;
   int fdListen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  auto listener = std::make_unique<Listener>();
   if (fdListen >= 0 && FillAddress(m_strSocketPath, addr) &&
       bind(fdListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      listen(fdListen, 4) == 0) {
-    m_fdListen = fdListen;
-    m_nSourceId = g_unix_fd_add(m_fdListen, G_IO_IN, OnListenReady, this);
+      listen(fdListen, 4) == 0 && pipe2(listener->fdWake, O_CLOEXEC) == 0) {
+    listener->fdListen = fdListen;
+    listener->handler = std::make_shared<RequestHandler>(std::move(onRequest));
+    listener->thread = std::thread(ListenLoop, listener.get());
+    m_pListener = std::move(listener);
   } else if (fdListen >= 0) {
     // Still the only copy; a second start just cannot bring this one forward.
     close(fdListen);
@@ -217,30 +257,33 @@ SingleInstance::Result SingleInstance::AcquireWith(const std::string& strName,
   return FIRST;
 }
 
-void SingleInstance::ServeConnection() {
-  int fdPeer = accept4(m_fdListen, nullptr, nullptr, SOCK_CLOEXEC);
+namespace {
+
+struct Delivery {
+  std::weak_ptr<SingleInstance::RequestHandler> handler;
+  std::vector<std::string> files;
+};
+
+gboolean Deliver(gpointer data) {
+  std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
+  if (auto handler = d->handler.lock()) {
+    if (*handler) (*handler)(std::move(d->files));
+  }
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void SingleInstance::ServeConnection(int fdListen, int fdWake,
+                                     const std::weak_ptr<RequestHandler>& handler) {
+  int fdPeer = accept4(fdListen, nullptr, nullptr, SOCK_CLOEXEC);
   if (fdPeer < 0) return;
   if (!PeerIsSameUser(fdPeer)) {
     close(fdPeer);
     return;
   }
-  // The request is sent at once and ends with the sender's shutdown; a peer
-  // that stalls is given up on after a second.
-  timeval tv{1, 0};
-  setsockopt(fdPeer, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   std::string request;
-  char buf[65536];
-  bool bComplete = false;
-  while (request.size() <= MAX_REQUEST_BYTES) {
-    ssize_t n = recv(fdPeer, buf, sizeof buf, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    if (n == 0) {
-      bComplete = true;
-      break;
-    }
-    request.append(buf, static_cast<size_t>(n));
-  }
+  const bool bComplete = ReadRequest(fdPeer, fdWake, request);
   bool bRequest = false;
   std::vector<std::string> files;
   if (bComplete && request == kRaiseRequest) {
@@ -251,18 +294,33 @@ void SingleInstance::ServeConnection() {
     SendAll(fdPeer, &kAnswer, 1);
   }
   close(fdPeer);
-  if (bRequest && m_onRequest) m_onRequest(std::move(files));
+  if (bRequest)
+    g_idle_add_full(G_PRIORITY_DEFAULT, Deliver, new Delivery{handler, std::move(files)}, nullptr);
+}
+
+void SingleInstance::ListenLoop(Listener* listener) {
+  std::weak_ptr<RequestHandler> handler = listener->handler;
+  for (;;) {
+    pollfd fds[2] = {{listener->fdListen, POLLIN, 0}, {listener->fdWake[0], POLLIN, 0}};
+    const int r = poll(fds, 2, -1);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 || fds[1].revents != 0) return;
+    if (fds[0].revents & POLLIN) ServeConnection(listener->fdListen, listener->fdWake[0], handler);
+  }
 }
 
 void SingleInstance::Release() {
-  if (m_nSourceId != 0) {
-    g_source_remove(m_nSourceId);
-    m_nSourceId = 0;
-  }
-  if (m_fdListen >= 0) {
-    close(m_fdListen);
-    m_fdListen = -1;
+  if (m_pListener) {
+    // Ends the thread, also while it reads a connection.
+    const char c = 0;
+    while (write(m_pListener->fdWake[1], &c, 1) < 0 && errno == EINTR) {
+    }
+    m_pListener->thread.join();
+    close(m_pListener->fdWake[0]);
+    close(m_pListener->fdWake[1]);
+    close(m_pListener->fdListen);
     unlink(m_strSocketPath.c_str());
+    m_pListener.reset();
   }
   if (m_fdLock >= 0) {
     // Closing the descriptor releases the lock; the lock file itself stays,
@@ -271,7 +329,6 @@ void SingleInstance::Release() {
     m_fdLock = -1;
   }
   m_strSocketPath.clear();
-  m_onRequest = nullptr;
 }
 
 }  // namespace platform

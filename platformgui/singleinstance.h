@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,15 @@ class SingleInstance {
   // The most a request may carry: paths of a few thousand files.
   static constexpr size_t MAX_REQUEST_BYTES = 16u << 20;
 
-  SingleInstance() = default;
+  SingleInstance();
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   // Takes the lock named after strName (any text) and the user id. As FIRST,
-  // listens on the socket; onRaise then runs on the GLib main loop for every
-  // request from a process of the same user.
+  // listens on the socket (on a thread of its own, each connection within a
+  // short deadline and the size limit); onRaise then runs on the GLib main
+  // loop for every request from a process of the same user.
   Result Acquire(const std::string& strName, std::function<void()> onRaise);
   // The same, and as SECOND hands arrFiles (absolute paths) to the first
   // copy with the request (without files it only asks it to come forward).
@@ -48,19 +50,20 @@ class SingleInstance {
   // never the shared temporary folder); "" when there is none.
   static std::string LockFolder();
 
-  // Answers one connection on the listening socket (called by the main loop).
-  void ServeConnection();
-
  private:
+  struct Listener;
+  // Reads one connection on the listening socket (on the listening thread)
+  // and queues its request for the main loop.
+  static void ServeConnection(int fdListen, int fdWake, const std::weak_ptr<RequestHandler>& handler);
+  static void ListenLoop(Listener* listener);
+
   // pFiles null or empty: a bare raise request.
   Result AcquireWith(const std::string& strName, RequestHandler onRequest,
                      const std::vector<std::string>* pFiles);
 
   int m_fdLock = -1;
-  int m_fdListen = -1;
-  unsigned m_nSourceId = 0;
+  std::unique_ptr<Listener> m_pListener;
   std::string m_strSocketPath;
-  RequestHandler m_onRequest;
 };
 
 }  // namespace platform

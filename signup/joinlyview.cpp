@@ -25,6 +25,7 @@ bool CJoinlyView::OnCreate(wxDocument* pDoc, long nFlags) {
   wxWindow* pFrame = wxGetApp().GetTopWindow();
   if (!pFrame) return false;
   SetFrame(pFrame);
+  CWebGuard::EnableSandbox();
   m_pBrowser = wxWebView::New(pFrame, wxID_ANY);
   if (!m_pBrowser) return false;
   // Before any page loads: nothing the engine receives may become a file.

@@ -29,6 +29,10 @@ void DeleteGuard(gpointer pGuard, GClosure*) { delete static_cast<CWebGuard*>(pG
 
 }  // namespace
 
+void CWebGuard::EnableSandbox() {
+  webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+}
+
 CWebGuard* CWebGuard::Attach(wxWebView* pBrowser) {
   auto* pView = static_cast<WebKitWebView*>(pBrowser->GetNativeBackend());
   if (!pView) return nullptr;

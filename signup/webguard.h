@@ -16,6 +16,11 @@ class CWebGuard {
   // Returns the guard, owned by the browser's native view.
   static CWebGuard* Attach(wxWebView* pBrowser);
 
+  // Turns on the engine's sandbox for the web content (its own namespaces
+  // and a seccomp filter, through bubblewrap), before any browser is made:
+  // the pages come over plain http.
+  static void EnableSandbox();
+
   // Called once the first page is shown: later pages with an error status
   // are shown as they come.
   void FirstPageShown() { m_bFirstPage = false; }

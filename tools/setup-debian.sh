@@ -27,6 +27,9 @@ packages=(
   # the viewer reads the browser engine's loading state (GObject) and decides
   # its responses and downloads (WebKitGTK)
   libglib2.0-dev libwebkit2gtk-4.0-dev
+  # the browser engine's sandbox for the viewer's web content (namespaces and
+  # a seccomp filter through bubblewrap; D-Bus through a filtering proxy)
+  bubblewrap xdg-dbus-proxy
   # opening the home and product pages in the user's browser
   xdg-utils
   # fonts: "Arial" text and Japanese text

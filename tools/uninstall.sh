@@ -36,46 +36,92 @@ fi
 data_dir=$prefix/share
 if [ -n "${XDG_DATA_HOME:-}" ] && [ "$prefix" = "$HOME/.local" ]; then data_dir=${XDG_DATA_HOME%/}; fi
 
-# Only files under the prefix, the program folder or the data folder are ever
-# removed, whatever the manifest says.
-inside() {
-  case $1 in
-    *"/../"*|*"/./"*) return 1 ;;
-    "$prefix"/?*|"$program_dir"/?*|"$data_dir"/?*) return 0 ;;
-    *) return 1 ;;
+# Only what an install writes is ever removed, whatever the manifest says:
+# any file in the program folder, quillmon-batch in the prefix's bin folder,
+# the menu entry and the icons (with the caches the install made). Each
+# listed path is resolved (its folders' links followed, the last part not),
+# so a link planted in a folder cannot lead the removal elsewhere, and only
+# a regular file or a link itself is removed.
+resolve_dir() {  # the physical folder, or nothing when it does not exist
+  [ -d "$1" ] && realpath -e -- "$1" 2>/dev/null || true
+}
+real_program=$(resolve_dir "$program_dir")
+real_bin=$(resolve_dir "$prefix/bin")
+real_apps=$(resolve_dir "$data_dir/applications")
+real_hicolor=$(resolve_dir "$data_dir/icons/hicolor")
+
+# The physical path of a listed file whose folder exists.
+physical() {
+  local dir
+  dir=$(resolve_dir "$(dirname -- "$1")")
+  [ -n "$dir" ] || return 1
+  printf '%s/%s\n' "${dir%/}" "$(basename -- "$1")"
+}
+
+ours() {  # ours PHYSICAL_PATH
+  local path=$1 name
+  name=$(basename -- "$path")
+  case $name in ""|.|..) return 1 ;; esac
+  if [ -n "$real_program" ]; then
+    case $path in "$real_program"/*) return 0 ;; esac
+  fi
+  [ -n "$real_bin" ] && [ "$path" = "$real_bin/quillmon-batch" ] && return 0
+  [ -n "$real_apps" ] && case $path in
+    "$real_apps/snapfit.desktop"|"$real_apps/mimeinfo.cache") return 0 ;;
   esac
+  [ -n "$real_hicolor" ] && case $path in
+    "$real_hicolor/icon-theme.cache") return 0 ;;
+    "$real_hicolor"/*/apps/snapfit.png|"$real_hicolor"/*/apps/snapfit.svg)
+      # one folder level (a size) between the theme and apps
+      local rest=${path#"$real_hicolor"/}
+      [ "${rest%%/*}/apps/$name" = "$rest" ] && return 0 ;;
+  esac
+  return 1
 }
 
 removed_dirs=()
 while IFS= read -r file || [ -n "$file" ]; do
   [ -n "$file" ] || continue
-  if ! inside "$file"; then
-    echo "uninstall: leaving $file (outside $prefix)" >&2
+  case $file in /*) ;; *) echo "uninstall: leaving $file (not an absolute path)" >&2; continue ;; esac
+  path=$(physical "$file") || continue
+  if ! ours "$path"; then
+    echo "uninstall: leaving $file (not a file this install wrote)" >&2
     continue
   fi
-  if [ -L "$file" ] || [ -f "$file" ]; then
-    rm -f -- "$file"
-    removed_dirs+=("$(dirname -- "$file")")
+  if [ -L "$path" ] || [ -f "$path" ]; then
+    rm -f -- "$path"
+    removed_dirs+=("$(dirname -- "$path")")
   fi
 done < "$manifest"
 
-if [ "$purge" = 1 ]; then
+if [ "$purge" = 1 ] && [ -n "$real_program" ]; then
   for state in PROF.DAT RESIZE.DAT IMG.DAT; do
-    rm -f -- "$program_dir/$state"
+    if [ -L "$real_program/$state" ] || [ -f "$real_program/$state" ]; then
+      rm -f -- "$real_program/$state"
+    fi
   done
 fi
 
-# Folders the removal left empty go too, up to (not including) the standard
-# folders they lie in; the program folder stays while it holds the settings.
-for dir in "${removed_dirs[@]}" "$program_dir"; do
-  while [ -d "$dir" ] && inside "$dir"; do
-    case $dir in
-      "$prefix/share"|"$prefix/bin"|"$prefix/lib"|"$data_dir"|"$data_dir/applications"|"$data_dir/icons") break ;;
-    esac
+# Folders the removal left empty go too, up to (not including) the folders
+# the install's files lie in; the program folder stays while it holds the
+# settings. Only the program folder and the icon theme's folders, up to the
+# theme's own.
+inside_own() {
+  case $1 in
+    "$real_program"|"$real_program"/*) [ -n "$real_program" ] ;;
+    "$real_hicolor"|"$real_hicolor"/*) [ -n "$real_hicolor" ] ;;
+    *) return 1 ;;
+  esac
+}
+for dir in "${removed_dirs[@]}" ${real_program:+"$real_program"}; do
+  while [ -d "$dir" ] && [ ! -L "$dir" ] && inside_own "$dir"; do
     rmdir -- "$dir" 2>/dev/null || break
+    [ "$dir" = "$real_program" ] || [ "$dir" = "$real_hicolor" ] && break
     dir=$(dirname -- "$dir")
   done
 done
+# The program folder's parent (PREFIX/lib) when the install made it empty is
+# left: it is a standard folder of the prefix.
 
 # The desktop's caches that were there before the install are refreshed
 # (the ones the install made were in the manifest).

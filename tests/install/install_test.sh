@@ -81,6 +81,40 @@ left=$(cd "$work" && find "my home" data \( -type f -o -type l \) 2>/dev/null | 
 [ -z "$left" ] || fail "after --purge: $left"
 [ ! -d "$program_dir" ] || fail "the program folder stays after --purge"
 
+# --- only the install's own files go, whatever the manifest lists ---------------
+# Links planted in the install's folders lead to the user's documents; the
+# manifest names those documents through them, by "..", and directly; the
+# data folder is given as / and as the home folder.
+unset XDG_DATA_HOME
+install_into "$prefix"
+mkdir -p "$HOME/Documents" "$work/outside"
+echo mine > "$HOME/Documents/letter.txt"
+echo mine > "$work/outside/victim.txt"
+ln -s "$HOME/Documents" "$program_dir/docs"
+ln -s "$HOME/Documents" "$hicolor/48x48/apps/more"
+hostile=("$program_dir/docs/letter.txt" "$hicolor/48x48/apps/more/letter.txt"
+         "$program_dir/../../../Documents/letter.txt" "$work/outside/victim.txt"
+         "$HOME/Documents/letter.txt" "$prefix/bin/../../Documents/letter.txt")
+printf '%s\n' "${hostile[@]}" >> "$program_dir/install-manifest.txt"
+cp "$program_dir/install-manifest.txt" "$work/hostile-manifest"
+for data_home in / "$HOME" ""; do
+  cp "$work/hostile-manifest" "$program_dir/install-manifest.txt"
+  XDG_DATA_HOME=$data_home bash "$src/tools/uninstall.sh" >/dev/null 2>&1 || fail "uninstall, XDG_DATA_HOME=$data_home"
+  [ -f "$HOME/Documents/letter.txt" ] || fail "XDG_DATA_HOME=$data_home: removed a document through a link"
+  [ -f "$work/outside/victim.txt" ] || fail "XDG_DATA_HOME=$data_home: removed a file outside the install"
+done
+while IFS= read -r file; do
+  [ ! -e "$file" ] && [ ! -L "$file" ] || fail "hostile manifest: left behind: $file"
+done < "$work/manifest"
+rm -rf "$HOME/Documents" "$program_dir/docs" "$hicolor/48x48/apps/more" "$work/outside"
+
+# --- a prefix the manifest or the menu entry cannot hold is refused -------------
+for bad in "$work/semi;colon" "$work/per%cent"; do
+  if cmake --install "$build" --prefix "$bad" >"$work/install.log" 2>&1; then fail "installed into $bad"; fi
+  grep -q "cannot be installed into" "$work/install.log" || { cat "$work/install.log"; fail "no reason for $bad"; }
+  [ ! -e "$bad" ] || fail "files written into $bad before the refusal"
+done
+
 # --- a system-wide prefix: the same layout under it ---------------------------
 unset XDG_DATA_HOME
 install_into "$work/usr"

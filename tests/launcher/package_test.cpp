@@ -128,6 +128,7 @@ TEST_F(InstallTest, RefusesUnsafeArchivesAndLeavesNothingBehind) {
       {"absolute path", {resizer, entry("/tmp/escaped")}},
       {"sub folder", {resizer, entry("sub/file")}},
       {"hidden name", {resizer, entry(".profile")}},
+      {"the install's manifest", {resizer, entry("install-manifest.txt")}},
       {"symbolic link out", {resizer, entry("link", ENTRY_SYMLINK, "/etc/passwd")}},
       {"symbolic link inside", {resizer, entry("link", ENTRY_SYMLINK, "quillmon.bin")}},
       {"hard link", {resizer, entry("link", ENTRY_HARDLINK, "/etc/passwd")}},

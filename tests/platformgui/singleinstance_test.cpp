@@ -3,8 +3,12 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -117,4 +121,59 @@ TEST(SingleInstance, LockFolderIsPrivateToTheUserNeverTheSharedTemporaryFolder) 
   first.Release();
   setenv("HOME", oldHome.c_str(), 1);
   unsetenv("TMPDIR");
+}
+
+// A local peer that sends one byte at a time and never ends its request
+// holds neither the window's main loop nor the socket: the main loop goes on
+// turning while it trickles, the connection is cut off, and a proper request
+// sent meanwhile still arrives.
+TEST(SingleInstance, ATricklingPeerHoldsNeitherTheMainLoopNorTheSocket) {
+  TempDir dir;
+  setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  int nRequests = 0;
+  platform::SingleInstance first;
+  ASSERT_EQ(first.Acquire("Brindlecove Snapfit", [&](std::vector<std::string>) { ++nRequests; }, {}),
+            platform::SingleInstance::FIRST);
+  std::string sock;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().extension() == ".sock") sock = entry.path();
+  ASSERT_FALSE(sock.empty());
+
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  // The peer sends "open/" and then a byte every 0.3 s, until the window
+  // cuts it off (a send fails) or 60 bytes are out.
+  std::atomic<bool> bTrickling{true};
+  std::atomic<bool> bCutOff{false};
+  std::thread peer([&] {
+    bool ok = send(fd, "open/", 5, MSG_NOSIGNAL) == 5;
+    for (int i = 0; ok && i < 60; ++i) {
+      g_usleep(300 * 1000);
+      ok = send(fd, "x", 1, MSG_NOSIGNAL) == 1;
+    }
+    bCutOff = !ok;
+    bTrickling = false;
+  });
+  // The main loop turns while the peer still trickles: an idle callback runs.
+  int nIdle = 0;
+  g_idle_add(
+      [](gpointer p) -> gboolean {
+        ++*static_cast<int*>(p);
+        return G_SOURCE_REMOVE;
+      },
+      &nIdle);
+  EXPECT_TRUE(IterateUntil(nIdle, 1));
+  EXPECT_TRUE(bTrickling);
+  // A second start meanwhile is served once the trickler is cut off.
+  platform::SingleInstance second;
+  EXPECT_EQ(second.Acquire("Brindlecove Snapfit", [](std::vector<std::string>) {}, {}),
+            platform::SingleInstance::SECOND);
+  EXPECT_TRUE(IterateUntil(nRequests, 1));
+  peer.join();
+  close(fd);
+  EXPECT_TRUE(bCutOff);
+  EXPECT_EQ(nRequests, 1);
 }

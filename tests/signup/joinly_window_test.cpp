@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "childprocess.h"
 #include "tempdir.h"
@@ -81,6 +84,44 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
     else out[rel] = ReadWholeFile(e.path().string());
   }
   return out;
+}
+
+// The descendants of pid whose command name starts with prefix (the names
+// the kernel keeps are cut to 15 bytes).
+std::vector<pid_t> DescendantsNamed(pid_t root, const std::string& prefix) {
+  namespace fs = std::filesystem;
+  std::map<pid_t, pid_t> parent;
+  std::map<pid_t, std::string> name;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    const std::string dir = e.path().filename().string();
+    if (dir.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadWholeFile(e.path().string() + "/stat");
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(dir));
+    name[pid] = stat.substr(open + 1, close - open - 1);
+    parent[pid] = static_cast<pid_t>(std::atol(stat.c_str() + close + 4));
+  }
+  std::vector<pid_t> found;
+  for (const auto& [pid, n] : name) {
+    if (n.rfind(prefix, 0) != 0) continue;
+    for (pid_t p = parent[pid]; p > 1; p = parent.count(p) ? parent[p] : 0) {
+      if (p == root) {
+        found.push_back(pid);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// The value of a field of /proc/PID/status, "" when there is none.
+std::string StatusField(pid_t pid, const std::string& field) {
+  const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\n" + field + ":");
+  if (at == std::string::npos) return std::string();
+  const size_t start = status.find_first_not_of(" \t", at + field.size() + 2);
+  return status.substr(start, status.find('\n', start) - start);
 }
 
 class JoinlyWindow : public ::testing::Test {
@@ -269,6 +310,27 @@ TEST_F(JoinlyWindow, TitleFollowsTheFirstAndTheSecondPage) {
   Click(m_x.GetRect(w), cx, cy);
   ASSERT_TRUE(WaitForExit(*joinly));
   EXPECT_EQ(joinly->ExitCode(), 0);
+}
+
+// The page's content runs in the engine's sandbox: the web process has a
+// seccomp filter (mode 2) and namespaces of its own, and the page still
+// shows.
+TEST_F(JoinlyWindow, WebContentRunsInTheSandbox) {
+  auto joinly = Start({"/test_first"});
+  Window w = WaitForWindow(*joinly);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(WaitForTitle(*joinly, w, "Joinly test: first page"));
+  EXPECT_TRUE(WaitUntil([&] { return m_x.GetPixel(w, kFrameSize / 2, kFrameSize / 2) == 0x3366cc; }));
+  const std::vector<pid_t> web = DescendantsNamed(joinly->pid(), "WebKitWebProces");
+  ASSERT_FALSE(web.empty());
+  for (pid_t pid : web) {
+    SCOPED_TRACE(pid);
+    EXPECT_EQ(StatusField(pid, "Seccomp"), "2");
+    char own[64] = {}, its[64] = {};
+    ASSERT_GT(readlink("/proc/self/ns/pid", own, sizeof own - 1), 0);
+    ASSERT_GT(readlink(("/proc/" + std::to_string(pid) + "/ns/pid").c_str(), its, sizeof its - 1), 0);
+    EXPECT_STRNE(own, its);
+  }
 }
 
 TEST_F(JoinlyWindow, PageThatEmptiesItsTitleClosesTheViewer) {
