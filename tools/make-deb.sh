@@ -113,8 +113,9 @@ shlibs=$(cd "$work/shlibs" && dpkg-shlibdeps -O "${programs[@]}" 2>"$work/shlibd
   { cat "$work/shlibdeps.log" >&2; exit 1; }
 shlibs=${shlibs#shlibs:Depends=}
 # xdg-open opens the home and product pages; the fonts draw the "Arial"
-# texts (Liberation Sans) and the Japanese ones.
-depends="$shlibs, xdg-utils, fonts-liberation"
+# texts (Liberation Sans) and the Japanese ones; bubblewrap and
+# xdg-dbus-proxy hold the viewer's web content in WebKit's sandbox.
+depends="$shlibs, xdg-utils, fonts-liberation, bubblewrap, xdg-dbus-proxy"
 [ -n "$shlibs" ] || { echo "make-deb: dpkg-shlibdeps found no libraries" >&2; exit 1; }
 
 mkdir -p "$root/DEBIAN"

@@ -28,7 +28,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version $(field Version)"
 depends=$(field Depends)
 for dep in libwxgtk3.2-1 libwxgtk-webview3.2-1 libjpeg62-turbo libcurl4 libssl3 libarchive13 \
-           libheif1 libexiv2-27 libc6 xdg-utils fonts-liberation; do
+           libheif1 libexiv2-27 libc6 xdg-utils fonts-liberation bubblewrap xdg-dbus-proxy; do
   [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]] || fail "Depends lacks $dep: $depends"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's,^\./,/,' | sort >"$work/files"
