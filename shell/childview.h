@@ -109,6 +109,11 @@ class CChildView : public wxWindow {
   // Draws the count line ("%d images(%d selected)") onto pDC, or straight
   // onto the view when pDC is null.
   void DrawStatusText(wxDC* pDC = nullptr);
+  // The count line's text.
+  std::string FormatCountLine() const;
+  // Tells screen readers the texts the view shows: the version line, the
+  // count line, the settings heading and text, the preview's caption.
+  void UpdateAccessibleTexts();
   // The two owner-drawn panels, each composed off-screen and copied to rc
   // of dc in one piece.
   void DrawSettingsPanel(wxDC& dc, const wxRect& rc);
@@ -127,6 +132,11 @@ class CChildView : public wxWindow {
   // The caption under the preview as last drawn ("" without a preview).
   const std::string& GetPreviewCaption() const { return m_strPreviewCaption; }
   bool CanPan() const { return m_bCanPan; }
+  // Screen pixels per view unit (GDK_SCALE): the preview is drawn one pixel
+  // of the picture on one pixel of the screen, so it covers its size divided
+  // by this in view units (rounded up).
+  int GetPreviewScale() const;
+  wxSize GetPreviewSizeInView() const;
   wxPoint GetPanOffset() const { return wxPoint(m_nPanX, m_nPanY); }
   wxWindow* GetPreviewPanel() const { return m_pPreviewWnd; }
   wxWindow* GetSettingsPanel() const { return m_pSettingsWnd; }

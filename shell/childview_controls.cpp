@@ -4,6 +4,9 @@
 
 #include <wx/dcclient.h>
 
+#include <utility>
+
+#include "accessible.h"
 #include "helpwnd.h"
 #include "resbitmap.h"
 #include "lang.h"
@@ -105,6 +108,26 @@ void CChildView::CreateControls() {
   m_pBtnPrev = new CPictureButton(this, ID_PREV, m_bmpArrowBtns, 0, 2, false);
   m_pBtnNext = new CPictureButton(this, ID_NEXT, m_bmpArrowBtns, 1, 2, false);
   m_pBtnSave = new CPictureButton(this, ID_SAVE, m_bmpSaveBtns, 0, 2, false);
+
+  // What screen readers read for each button: the text of its picture, or
+  // for the title buttons what they do.
+  const std::pair<CPictureButton*, std::pair<const char*, const char*>> names[] = {
+      {m_pBtnHome, {"ホームページ", "Home page"}},
+      {m_pBtnHelp, {"ヘルプ", "Help"}},
+      {m_pBtnMinimize, {"最小化", "Minimize"}},
+      {m_pBtnClose, {"閉じる", "Close"}},
+      {m_pBtnSave, {"保存", "Save"}},
+      {m_pBtnSaveAll, {"全て保存", "Save All"}},
+      {m_pBtnDelete, {"削除", "Delete"}},
+      {m_pBtnDeleteAll, {"全て削除", "Delete All"}},
+      {m_pBtnSettings, {"設定", "Settings"}},
+      {m_pBtnPrev, {"前の画像", "Previous image"}},
+      {m_pBtnNext, {"次の画像", "Next image"}},
+  };
+  for (const auto& [pBtn, name] : names) {
+    pBtn->SetAccessibleName(wxString::FromUTF8(bJa ? name.first : name.second));
+  }
+  UpdateAccessibleTexts();
 
   Bind(wxEVT_BUTTON, &CChildView::OnCommand, this, ID_SAVE, ID_CLOSE);
   LayoutHints();

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 
+#include "accessible.h"
 #include "childview.h"
 #include "imgbitmap.h"
 #include "lang.h"
 #include "logownd.h"
 #include "opacity.h"
 #include "pathfuncs.h"
+#include "quillmonstrings.h"
 #include "settingsfile.h"
 #include "strformat.h"
 #include "textwrap.h"
@@ -67,14 +69,46 @@ void CChildView::OnPaint(wxPaintEvent&) {
   dc.Blit(box.x, box.y, box.width, box.height, pMem.get(), box.x, box.y);
 }
 
+std::string CChildView::FormatCountLine() const {
+  const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
+  return platform::FormatResString(
+      bJa ? "%d 個の画像中 %d 個を選択しています" : "%d images(%d selected)",
+      static_cast<int>(m_list.GetCount()), static_cast<int>(m_list.GetSelCount()));
+}
+
+namespace {
+
+const char* SettingsHeading(bool bJa) { return bJa ? "縮小の設定" : "Settings"; }
+
+}  // namespace
+
+void CChildView::UpdateAccessibleTexts() {
+  if (m_bDestroyed) return;
+  const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
+  // The texts drawn on the view itself, in reading order.
+  platform::SetAccessibleTextChild(
+      GetHandle(), 0, FormatVersionLine(m_info.strTitle, m_info.dwVersionMS, m_info.dwVersionLS));
+  platform::SetAccessibleTextChild(GetHandle(), 1, FormatCountLine());
+  platform::SetAccessibleTextChild(GetHandle(), 2, SettingsHeading(bJa));
+  if (m_pSettingsWnd != nullptr) {
+    // Without settings the panel is empty and its hint asks for them.
+    platform::SetAccessibleLabel(m_pSettingsWnd->GetHandle(),
+                                 m_pResize ? FormatSettingsText(*m_pResize)
+                                           : quillmon::LoadLangString(140, 186, platform::GetSystemDefaultLangID()));
+  }
+  if (m_pPreviewWnd != nullptr) {
+    std::string label = bJa ? "プレビュー" : "Preview";
+    if (!m_strPreviewCaption.empty()) label += (bJa ? "：" : ": ") + m_strPreviewCaption;
+    platform::SetAccessibleLabel(m_pPreviewWnd->GetHandle(), label);
+  }
+}
+
 void CChildView::DrawStatusText(wxDC* pDC) {
   const int W = GetClientSize().x;
   const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
-  const int nCount = static_cast<int>(m_list.GetCount());
-  const int nSelected = static_cast<int>(m_list.GetSelCount());
-  const wxString count = wxString::FromUTF8(platform::FormatResString(
-      bJa ? "%d 個の画像中 %d 個を選択しています" : "%d images(%d selected)", nCount, nSelected));
+  const wxString count = wxString::FromUTF8(FormatCountLine());
   const wxPoint ptCount(RoundHalfUp(0.0125 * W), 54);
+  UpdateAccessibleTexts();
   if (pDC == nullptr) {
     if (m_bDestroyed) return;  // the entries are being removed at exit
     // Shown at once, outside the paint cycle: the line is repainted now
@@ -98,7 +132,7 @@ void CChildView::DrawStatusText(wxDC* pDC) {
       platform::TraceState("count", count.utf8_string());
     }
   }
-  pDC->DrawText(wxString::FromUTF8(bJa ? "縮小の設定" : "Settings"), RoundHalfUp(0.5125 * W), 19);
+  pDC->DrawText(wxString::FromUTF8(SettingsHeading(bJa)), RoundHalfUp(0.5125 * W), 19);
   pDC->SetFont(wxNullFont);
 }
 
@@ -133,6 +167,7 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
     pMem->SetFont(wxNullFont);
   }
   dc.Blit(rc.x, rc.y, rc.width, rc.height, pMem.get(), 0, 0);
+  UpdateAccessibleTexts();
 }
 
 void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
@@ -152,8 +187,11 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
     pMem->SetTextBackground(kPanel);
     pMem->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
     if (m_pPreviewImg && m_bmpPreview.IsOk()) {
-      const int iw = m_pPreviewImg->GetWidth();
-      const int ih = m_pPreviewImg->GetHeight();
+      // The picture in view units: one pixel of it on one pixel of the screen.
+      const int s = GetPreviewScale();
+      const wxSize pic = GetPreviewSizeInView();
+      const int iw = pic.x;
+      const int ih = pic.y;
       wxRect dst(0, 0, W, H);
       if (W >= iw) {
         dst.x = (W - iw) / 2;
@@ -167,9 +205,23 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
       // Pixel for pixel from the pan offsets, held inside the picture.
       m_nPanX = std::clamp(m_nPanX, 0, std::max(0, iw - dst.width));
       m_nPanY = std::clamp(m_nPanY, 0, std::max(0, ih - dst.height));
-      wxMemoryDC src(m_bmpPreview);
-      pMem->Blit(dst.x, dst.y, dst.width, dst.height, &src, m_nPanX, m_nPanY);
-      src.SelectObject(wxNullBitmap);
+      if (s == 1) {
+        wxMemoryDC src(m_bmpPreview);
+        pMem->Blit(dst.x, dst.y, dst.width, dst.height, &src, m_nPanX, m_nPanY);
+        src.SelectObject(wxNullBitmap);
+      } else {
+        // The part shown, in the picture's pixels, drawn at s pixels per unit.
+        const int nPixW = m_pPreviewImg->GetWidth();
+        const int nPixH = m_pPreviewImg->GetHeight();
+        wxRect part(m_nPanX * s, m_nPanY * s, 0, 0);
+        part.width = std::min(dst.width * s, nPixW - part.x);
+        part.height = std::min(dst.height * s, nPixH - part.y);
+        if (part.width > 0 && part.height > 0) {
+          wxBitmap shown = m_bmpPreview.GetSubBitmap(part);
+          shown.SetScaleFactor(s);
+          pMem->DrawBitmap(shown, dst.x, dst.y);
+        }
+      }
 
       // The caption was made with the picture, from the same file.
       m_strPreviewCaption = m_strResultCaption;
@@ -192,6 +244,18 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   dc.SetDeviceClippingRegion(region);
   dc.Blit(rc.x, rc.y, W, H, pMem.get(), 0, 0);
   dc.DestroyClippingRegion();
+  UpdateAccessibleTexts();
+}
+
+int CChildView::GetPreviewScale() const {
+  // The toolkit scales windows by whole numbers.
+  return std::max(1, static_cast<int>(GetContentScaleFactor() + 0.5));
+}
+
+wxSize CChildView::GetPreviewSizeInView() const {
+  if (!m_pPreviewImg) return wxSize(0, 0);
+  const int s = GetPreviewScale();
+  return wxSize((m_pPreviewImg->GetWidth() + s - 1) / s, (m_pPreviewImg->GetHeight() + s - 1) / s);
 }
 
 void CChildView::StartPreview() {

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+#include "accessible.h"
 #include "childview.h"
 #include "eventqueue.h"
 #include "geometry.h"
 #include "imgbitmap.h"
 #include "imagelist.h"
 #include "imgthumb.h"
+#include "lang.h"
 #include "textwrap.h"
 #include "trace.h"
 
@@ -103,9 +105,23 @@ std::vector<wxString> LayoutRowText(const wxString& strText, int nWidth,
   return lines;
 }
 
+namespace {
+
+wxString SizeLine(const CImgThumb& entry) {
+  return wxString::Format("width: %d pixel, height: %d pixel", entry.m_nSrcWidth, entry.m_nSrcHeight);
+}
+
+}  // namespace
+
 wxString FormatRowText(const CImgThumb& entry) {
-  return PathToText(entry.m_strPath) +
-         wxString::Format("\nwidth: %d pixel, height: %d pixel", entry.m_nSrcWidth, entry.m_nSrcHeight);
+  return PathToText(entry.m_strPath) + "\n" + SizeLine(entry);
+}
+
+wxString FormatRowAccessibleText(const CImgThumb& entry) {
+  wxString path = PathToText(entry.m_strPath);
+  size_t nSlash = path.find_last_of('/');
+  if (nSlash != wxString::npos) path = path.substr(nSlash + 1);
+  return path + ", " + SizeLine(entry);
 }
 
 CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId, CImageList* pList)
@@ -131,11 +147,31 @@ CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId, CImageList* pList
   };
   Bind(wxEVT_SET_FOCUS, refresh);
   Bind(wxEVT_KILL_FOCUS, refresh);
+
+  // Screen readers read the rows from the model, and select a row as a
+  // click does.
+  platform::AccessibleRows rows;
+  rows.fnCount = [this] { return static_cast<int>(m_pList->GetCount()); };
+  rows.fnText = [this](int n) {
+    const CImgThumb* pEntry = m_pList->GetEntry(static_cast<size_t>(n));
+    return pEntry != nullptr ? FormatRowAccessibleText(*pEntry).utf8_string() : std::string();
+  };
+  rows.fnSelected = [this](int n) { return m_pList->IsSelected(static_cast<size_t>(n)); };
+  rows.fnToggle = [this](int n) {
+    if (n < 0 || n >= GetRowCount()) return;
+    ToggleRow(n);
+    if (auto* pView = dynamic_cast<CChildView*>(GetParent())) {
+      pView->CallAfter(&CChildView::OnRowClick, n);
+    }
+  };
+  const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
+  platform::SetAccessibleList(GetHandle(), bJa ? "画像の一覧" : "Images", std::move(rows));
 }
 
 void CImgThumbListBox::SyncRows() {
   if (GetItemCount() != m_pList->GetCount()) SetItemCount(m_pList->GetCount());
   Refresh();
+  platform::NotifyAccessibleRowsChanged(GetHandle());
 }
 
 int CImgThumbListBox::RowFromPoint(const wxPoint& pt) const {
@@ -150,6 +186,7 @@ void CImgThumbListBox::ToggleRow(int nRow) {
   m_pList->Toggle(static_cast<size_t>(nRow));
   DoSetCurrent(nRow);
   RefreshRow(static_cast<size_t>(nRow));
+  platform::NotifyAccessibleRowsChanged(GetHandle());
 }
 
 void CImgThumbListBox::OnLeftDown(wxMouseEvent& event) {

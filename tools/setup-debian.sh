@@ -51,6 +51,9 @@ test_packages=(
   desktop-file-utils librsvg2-bin
   # tests run in a Japanese and an English locale
   locales
+  # the accessibility test reads the window's accessible tree over AT-SPI on a
+  # private D-Bus session
+  dbus dbus-x11 at-spi2-core python3-pyatspi
 )
 if [ "$with_tests" = 1 ]; then packages+=("${test_packages[@]}"); fi
 
