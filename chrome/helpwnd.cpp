@@ -60,7 +60,7 @@ void CHelpWnd::OnPaint(wxPaintEvent&) {
   wxSize size = GetClientSize();
   dc.SetBackground(wxBrush(kBackground));
   dc.Clear();
-  dc.SetFont(wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")));
+  dc.SetFont(ViewTextFont());
   dc.SetTextForeground(kTextColour);
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 

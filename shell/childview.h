@@ -24,6 +24,7 @@
 #include "settingsfile.h"
 
 class CHelpWnd;
+struct ViewText;
 class CSkippedFiles;
 class CImgThumbListBox;
 class CPictureButton;
@@ -157,6 +158,9 @@ class CChildView : public wxWindow {
   void LayoutHints();
   // Places the child controls for the current client size.
   void LayoutControls();
+  // The size of the view's text as the layout needs it (the desktop's text
+  // size, the settings text's height).
+  ViewText GetViewText() const;
 
   CHelpWnd* GetDropHint() const { return m_pHelpDrop; }
   CHelpWnd* GetSettingsHint() const { return m_pHelpSettings; }
@@ -265,6 +269,11 @@ class CChildView : public wxWindow {
   bool m_bStarted = false;
   bool m_bDestroyed = false;
 };
+
+// The settings text in lines of at most nWidth: its own line breaks, and
+// words wrapped within each.
+std::vector<wxString> WrapSettingsText(const wxString& text, int nWidth,
+                                       const std::function<int(const wxString&)>& measure);
 
 // Sets the sizing cursor of a border zone on pWnd; BORDER_NONE changes nothing.
 void SetBorderCursor(wxWindow* pWnd, int nZone);

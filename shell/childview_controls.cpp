@@ -168,7 +168,7 @@ void CChildView::LayoutControls() {
   cells.title = CellOf(m_pBtnClose);
   cells.nArrowPictureWidth = m_bmpArrowBtns.IsOk() ? m_bmpArrowBtns.GetWidth() : 0;
   wxSize size = GetClientSize();
-  const ViewLayout l = ComputeViewLayout(size.x, size.y, cells);
+  const ViewLayout l = ComputeViewLayout(size.x, size.y, cells, GetViewText());
 
   Place(m_pBtnSave, l.save);
   Place(m_pBtnSaveAll, l.saveAll);
@@ -200,7 +200,7 @@ wxRect CChildView::GetPreviewCutout() const {
 void CChildView::LayoutHints() {
   if (m_pBtnSave == nullptr) return;
   wxSize size = GetClientSize();
-  const ViewLayout l = ComputeViewLayout(size.x, size.y);
+  const ViewLayout l = ComputeViewLayout(size.x, size.y, ButtonCells(), GetViewText());
   wxPoint origin = ScreenOriginOf(this);
   for (auto [pHint, rc] : {std::make_pair(m_pHelpDrop, l.dropHint),
                            std::make_pair(m_pHelpSettings, l.settingsHint)}) {

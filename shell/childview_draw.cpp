@@ -17,10 +17,12 @@
 #include "quillmonstrings.h"
 #include "settingsfile.h"
 #include "strformat.h"
+#include "textscale.h"
 #include "textwrap.h"
 #include "trace.h"
 #include "thumblistbox.h"
 #include "uithread.h"
+#include "viewlayout.h"
 
 namespace {
 
@@ -29,8 +31,8 @@ const wxColour kPanel(229, 234, 238);
 const wxColour kPanelText(96, 96, 96);
 const wxColour kStatusText(88, 123, 194);
 
-// Every text of the view: "Arial" 14 pixels high.
-wxFont ViewFont() { return wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")); }
+// Every text of the view: "Arial" 14 pixels high at 96 dpi.
+wxFont ViewFont() { return ViewTextFont(); }
 
 }  // namespace
 
@@ -113,7 +115,7 @@ void CChildView::DrawStatusText(wxDC* pDC) {
     if (m_bDestroyed) return;  // the entries are being removed at exit
     // Shown at once, outside the paint cycle: the line is repainted now
     // (the whole band, so a shorter line leaves nothing of the old one).
-    wxRect band(ptCount.x, ptCount.y, RoundHalfUp(0.48125 * W), 20);
+    wxRect band(ptCount.x, ptCount.y, RoundHalfUp(0.48125 * W), 20 + ViewTextLineGrowth());
     RefreshRect(band, false);
     Update();
     return;
@@ -136,6 +138,35 @@ void CChildView::DrawStatusText(wxDC* pDC) {
   pDC->SetFont(wxNullFont);
 }
 
+std::vector<wxString> WrapSettingsText(const wxString& text, int nWidth,
+                                       const std::function<int(const wxString&)>& measure) {
+  std::vector<wxString> lines;
+  for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+    if (paragraph.empty()) {
+      lines.emplace_back();
+      continue;
+    }
+    for (wxString& line : WrapText(paragraph, nWidth, measure)) lines.push_back(line);
+  }
+  return lines;
+}
+
+ViewText CChildView::GetViewText() const {
+  ViewText text;
+  text.dScale = platform::GetTextScale();
+  text.nLineGrowth = ViewTextLineGrowth();
+  if (m_pResize) {
+    wxBitmap bmp(1, 1);
+    wxMemoryDC dc(bmp);
+    dc.SetFont(ViewFont());
+    const int nWidth = RoundHalfUp(0.475 * GetClientSize().x) - 16;
+    const auto lines = WrapSettingsText(wxString::FromUTF8(FormatSettingsText(*m_pResize)), nWidth,
+                                        [&dc](const wxString& s) { return dc.GetTextExtent(s).x; });
+    text.nSettingsTextHeight = dc.GetCharHeight() * static_cast<int>(lines.size());
+  }
+  return text;
+}
+
 void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
   std::unique_ptr<wxMemoryDC> pMem;
   std::unique_ptr<wxBitmap> pBmp;
@@ -148,14 +179,7 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
     // Word-wrapped into the panel less 8 pixels all round; the block is
     // centred, its lines aligned left.
     auto measure = [&pMem](const wxString& s) { return pMem->GetTextExtent(s).x; };
-    std::vector<wxString> lines;
-    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
-      if (paragraph.empty()) {
-        lines.emplace_back();
-        continue;
-      }
-      for (wxString& line : WrapText(paragraph, rc.width - 16, measure)) lines.push_back(line);
-    }
+    std::vector<wxString> lines = WrapSettingsText(text, rc.width - 16, measure);
     const int nLineH = pMem->GetCharHeight();
     const int nMaxLines = std::max(1, (rc.height - 16) / std::max(nLineH, 1));
     if (static_cast<int>(lines.size()) > nMaxLines) lines.resize(static_cast<size_t>(nMaxLines));
@@ -227,7 +251,11 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
       m_strPreviewCaption = m_strResultCaption;
       const wxString caption = wxString::FromUTF8(m_strPreviewCaption);
       wxSize ext = pMem->GetTextExtent(caption);
-      pMem->DrawText(caption, (W - ext.x) / 2, H - ext.y - 4);
+      // Above the arrow buttons' corner when large text would reach into it.
+      const wxRect cut = GetPreviewCutout();
+      int yCaption = H - ext.y - 4;
+      if ((W + ext.x) / 2 > cut.x && yCaption + ext.y > cut.y) yCaption = cut.y - ext.y - 2;
+      pMem->DrawText(caption, (W - ext.x) / 2, yCaption);
       platform::TraceState("preview-caption", m_strPreviewCaption);
     } else if (IsPreviewPending()) {
       // Being made: a quiet mark where the picture will be.

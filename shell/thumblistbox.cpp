@@ -231,19 +231,27 @@ void CImgThumbListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const 
   const CImgThumb* pEntry = m_pList->GetEntry(n);
   if (pEntry != nullptr && pEntry->m_pThumb != nullptr && !pEntry->m_pThumb->IsNull()) {
     const CImg& thumb = *pEntry->m_pThumb;
-    CSize fit(thumb.GetWidth(), thumb.GetHeight());
+    // A thumbnail made for a scaled screen has more pixels than the box has
+    // units: it is drawn one pixel on one pixel of the screen.
+    const int s = thumb.GetWidth() > THUMB_BOX || thumb.GetHeight() > THUMB_BOX
+                      ? std::max(1, static_cast<int>(GetContentScaleFactor() + 0.5))
+                      : 1;
+    CSize fit((thumb.GetWidth() + s - 1) / s, (thumb.GetHeight() + s - 1) / s);
     InscribeSize(fit, THUMB_BOX, THUMB_BOX);
     int x = (THUMB_BOX - fit.cx) / 2 + 2;
     int y = (THUMB_BOX - fit.cy) / 2 + 2;
     wxBitmap bmpThumb = MakeBitmap(thumb);
-    if (bmpThumb.IsOk()) mem.DrawBitmap(bmpThumb, x, y);
+    if (bmpThumb.IsOk()) {
+      if (s > 1) bmpThumb.SetScaleFactor(s);
+      mem.DrawBitmap(bmpThumb, x, y);
+    }
 
-    mem.SetFont(wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")));
+    mem.SetFont(ViewTextFont());
     mem.SetTextForeground(kTextColour);
     mem.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     int nTextWidth = rect.width - kTextLeft;
     std::vector<wxString> lines = LayoutRowText(
-        FormatRowText(*pEntry), nTextWidth, [&mem](const wxString& s) { return mem.GetTextExtent(s).x; });
+        FormatRowText(*pEntry), nTextWidth, [&mem](const wxString& str) { return mem.GetTextExtent(str).x; });
     int nLineHeight = mem.GetCharHeight();
     int nTextTop = (THUMB_ROW_HEIGHT - nLineHeight * static_cast<int>(lines.size())) / 2;
     wxDCClipper clip(mem, wxRect(kTextLeft, 0, std::max(nTextWidth, 0), THUMB_ROW_HEIGHT));

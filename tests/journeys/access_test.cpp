@@ -20,6 +20,7 @@
 
 #include "desktop.h"
 #include "imgdat.h"
+#include "lang.h"
 #include "resize.h"
 #include "settingsfile.h"
 #include "tempdir.h"
@@ -32,6 +33,7 @@ namespace {
 struct Language {
   const char* pszLocale;
   const char* pszName;
+  int nLangId;
   std::vector<std::string> buttons;  // the view's buttons, as read
   const char* pszList;
   const char* pszCountSelected;  // the count line with 3 rows, 1 selected
@@ -41,6 +43,7 @@ struct Language {
 const Language kEnglish = {
     "en_US.UTF-8",
     "English",
+    platform::LANGID_ENGLISH,
     {"Home page", "Help", "Minimize", "Close", "Save All", "Delete", "Delete All", "Settings",
      "Previous image", "Next image", "Save"},
     "Images",
@@ -49,6 +52,7 @@ const Language kEnglish = {
 const Language kJapanese = {
     "ja_JP.UTF-8",
     "Japanese",
+    platform::LANGID_JAPANESE,
     {"ホームページ", "ヘルプ", "最小化", "閉じる", "全て保存", "削除", "全て削除", "設定",
      "前の画像", "次の画像", "保存"},
     "画像の一覧",
@@ -180,7 +184,7 @@ TEST_P(Access, AScreenReaderReadsTheMainWindowAndTheSettings) {
   CResize seeded;
   seeded.m_nWidth = 640;
   seeded.m_nHeight = 480;
-  std::string settingsText = FormatSettingsText(seeded);
+  std::string settingsText = FormatSettingsText(seeded, lang.nLangId);
   settingsText = settingsText.substr(0, settingsText.find('\n'));
   EXPECT_NE(main.find("label '" + settingsText), std::string::npos) << settingsText << "\n" << why;
 
@@ -268,8 +272,8 @@ TEST_P(Access, ThePreviewIsShownAtDevicePixelsOnAScaledScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Access, testing::Values(&kEnglish, &kJapanese),
-                         [](const testing::TestParamInfo<const Language*>& info) {
-                           return std::string(info.param->pszName);
+                         [](const testing::TestParamInfo<const Language*>& param) {
+                           return std::string(param.param->pszName);
                          });
 
 }  // namespace
