@@ -53,7 +53,7 @@ test_packages=(
   locales
   # the accessibility test reads the window's accessible tree over AT-SPI on a
   # private D-Bus session
-  dbus dbus-x11 at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi
 )
 if [ "$with_tests" = 1 ]; then packages+=("${test_packages[@]}"); fi
 
