@@ -49,7 +49,7 @@ ViewLayout ComputeViewLayout(int W, int H, const ButtonCells& c, const ViewText&
 
   l.dropHint = CentredHint(RoundHalfUp(0.0125 * W), RoundHalfUp(0.11666666666666667 * H) + g,
                            RoundHalfUp(0.48125 * W), RoundHalfUp(0.8066666666666666 * H), s);
-  l.settingsHint = CentredHint(l.settingsPanel.left, l.settingsPanel.top, l.settingsPanel.Width(),
-                               l.settingsPanel.Height(), s);
+  l.settingsHint = CentredHint(RoundHalfUp(0.5125 * W), RoundHalfUp(0.058333333333333334 * H) + g,
+                               RoundHalfUp(0.475 * W), l.settingsPanel.Height(), s);
   return l;
 }
