@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -265,6 +266,8 @@ TEST_P(Access, ThePreviewIsShownAtDevicePixelsOnAScaledScreen) {
     dMean = static_cast<double>(nSum) / static_cast<double>(shown.size());
     if (dMean > 2.0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
+  std::cout << "preview on the screen against the file: mean difference " << dMean
+            << ", largest " << nMax << "\n";
   // The decoders may round a few values differently; a doubled picture
   // differs everywhere along its edges.
   EXPECT_LE(dMean, 1.0) << "at " << x << "," << y << " (" << w << "x" << h << "), " << shot;
