@@ -3,6 +3,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dnd.h>
 
+#include "accessible.h"
 #include "roundshape.h"
 #include "quillmonstrings.h"
 #include "textwrap.h"
@@ -42,6 +43,10 @@ CHelpWnd::CHelpWnd(int nTextId, wxWindow* pView)
   SetDropTarget(new CForwardDropTarget(this, pView));
   Bind(wxEVT_SIZE, &CHelpWnd::OnSize, this);
   Bind(wxEVT_PAINT, &CHelpWnd::OnPaint, this);
+  // Screen readers read the hint as one line (its line breaks only wrap it).
+  wxString strRead = m_strText;
+  strRead.Replace("\n", "");
+  platform::SetAccessibleLabel(GetHandle(), strRead.utf8_string());
 }
 
 void CHelpWnd::OnSize(wxSizeEvent& event) {
@@ -55,7 +60,7 @@ void CHelpWnd::OnPaint(wxPaintEvent&) {
   wxSize size = GetClientSize();
   dc.SetBackground(wxBrush(kBackground));
   dc.Clear();
-  dc.SetFont(wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")));
+  dc.SetFont(ViewTextFont());
   dc.SetTextForeground(kTextColour);
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 

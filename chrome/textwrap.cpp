@@ -1,6 +1,12 @@
 #include "textwrap.h"
 
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "textscale.h"
 #include <wx/tokenzr.h>
 
 namespace {
@@ -71,4 +77,26 @@ void DrawTextLines(wxDC& dc, const std::vector<wxString>& lines, int x, int yTop
     }
     nBaseline += nLineHeight;
   }
+}
+
+namespace {
+
+wxFont ArialOfHeight(int nPixels) { return wxFont(wxFontInfo(wxSize(0, nPixels)).FaceName("Arial")); }
+
+constexpr int kViewTextPixels = 14;
+
+}  // namespace
+
+wxFont ViewTextFont() {
+  const int nPixels = static_cast<int>(std::lround(kViewTextPixels * platform::GetTextScale()));
+  return ArialOfHeight(std::max(nPixels, 1));
+}
+
+int ViewTextLineGrowth() {
+  wxBitmap bmp(1, 1);
+  wxMemoryDC dc(bmp);
+  dc.SetFont(ArialOfHeight(kViewTextPixels));
+  const int nBase = dc.GetCharHeight();
+  dc.SetFont(ViewTextFont());
+  return std::max(0, dc.GetCharHeight() - nBase);
 }

@@ -3,6 +3,7 @@
 // text without spaces (Japanese), and at every line feed.
 #pragma once
 
+#include <wx/font.h>
 #include <wx/string.h>
 
 class wxDC;
@@ -15,6 +16,13 @@ class wxDC;
 // dropped; a closing mark (。、) never starts a line.
 std::vector<wxString> WrapText(const wxString& strText, int nMaxWidth,
                                const std::function<int(const wxString&)>& measure);
+
+// The font of the resizer's own text (the main view, its rows and hints):
+// "Arial" 14 pixels high at 96 dots per inch, larger as the desktop's text
+// size asks (platform::GetTextScale), as the dialogs' point sizes grow.
+wxFont ViewTextFont();
+// How much taller a line of ViewTextFont is than at 96 dots per inch.
+int ViewTextLineGrowth();
 
 // Draws lines one below the other from (x, yTop), nLineHeight apart, each on
 // the baseline the dc's font gives its line. Text drawing places a string by

@@ -25,7 +25,9 @@ class CImgThumb {
   virtual ~CImgThumb() = default;
 
   std::string m_strPath;          // the source file, exactly as it was added
-  std::unique_ptr<CImg> m_pThumb;  // fits inside THUMB_BOX by THUMB_BOX
+  // Fits inside THUMB_BOX by THUMB_BOX window units (more pixels on a
+  // scaled screen).
+  std::unique_ptr<CImg> m_pThumb;
   int m_nSrcWidth = 0;
   int m_nSrcHeight = 0;
 };
@@ -42,5 +44,11 @@ class CThumbMaker {
 };
 
 // The real one: decodes the file with the engine (scaled while decoding) and
-// fits it inside the box with bicubic interpolation.
+// fits it inside the box with bicubic interpolation. On a screen with
+// several pixels per window unit the box is that many times larger
+// (SetThumbPixelScale), so the thumbnail is drawn sharp at THUMB_BOX units.
 const CThumbMaker& DecodeThumbMaker();
+
+// Screen pixels per window unit for the thumbnails DecodeThumbMaker makes
+// from now on (1 to 4); 1 at first.
+void SetThumbPixelScale(int nScale);

@@ -15,6 +15,16 @@ struct ButtonCells {
   int nArrowPictureWidth = 40;  // both arrow buttons side by side
 };
 
+// The size of the view's text, for desktops that want larger text: the
+// lines above the panels and the list push them down by the growth of a
+// line, the settings panel is at least as tall as its text, and the hints
+// grow with their text.
+struct ViewText {
+  int nLineGrowth = 0;          // a line's height less its height at 96 dpi
+  int nSettingsTextHeight = 0;  // the settings text's lines, in pixels
+  double dScale = 1.0;          // the text's size over its size at 96 dpi
+};
+
 struct ViewLayout {
   CRect save, saveAll, list, del, delAll, settingsPanel, settingsButton, preview,
       next, prev, close, minimize, help, home;
@@ -27,4 +37,5 @@ struct ViewLayout {
 };
 
 // The layout for a client area of nWidth x nHeight.
-ViewLayout ComputeViewLayout(int nWidth, int nHeight, const ButtonCells& cells = ButtonCells());
+ViewLayout ComputeViewLayout(int nWidth, int nHeight, const ButtonCells& cells = ButtonCells(),
+                             const ViewText& text = ViewText());

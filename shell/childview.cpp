@@ -36,6 +36,8 @@ CChildView::CChildView(wxWindow* pFrame, const CAppInfo& info)
   Bind(wxEVT_LEFT_DOWN, &CChildView::OnLButtonDown, this);
   Bind(wxEVT_MOTION, &CChildView::OnMouseMove, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+  // Thumbnails are made with as many pixels as the screen shows per unit.
+  SetThumbPixelScale(GetPreviewScale());
   AcceptDroppedFiles();
   CreateControls();
   // Runs after the frame's start-up animation, which was posted first.
@@ -56,6 +58,7 @@ void CChildView::OnStartupWork() {
   if (m_pSettingsWnd) m_pSettingsWnd->Refresh();
   Refresh();
   StartJoinlyOnce();
+  LayoutControls();
   LayoutHints();
   if (m_pHelpDrop) m_pHelpDrop->Show(m_list.IsEmpty());
   if (m_pHelpSettings) m_pHelpSettings->Show(!m_pResize);

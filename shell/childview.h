@@ -24,6 +24,7 @@
 #include "settingsfile.h"
 
 class CHelpWnd;
+struct ViewText;
 class CSkippedFiles;
 class CImgThumbListBox;
 class CPictureButton;
@@ -110,6 +111,11 @@ class CChildView : public wxWindow {
   // Draws the count line ("%d images(%d selected)") onto pDC, or straight
   // onto the view when pDC is null.
   void DrawStatusText(wxDC* pDC = nullptr);
+  // The count line's text.
+  std::string FormatCountLine() const;
+  // Tells screen readers the texts the view shows: the version line, the
+  // count line, the settings heading and text, the preview's caption.
+  void UpdateAccessibleTexts();
   // The two owner-drawn panels, each composed off-screen and copied to rc
   // of dc in one piece.
   void DrawSettingsPanel(wxDC& dc, const wxRect& rc);
@@ -128,6 +134,11 @@ class CChildView : public wxWindow {
   // The caption under the preview as last drawn ("" without a preview).
   const std::string& GetPreviewCaption() const { return m_strPreviewCaption; }
   bool CanPan() const { return m_bCanPan; }
+  // Screen pixels per view unit (GDK_SCALE): the preview is drawn one pixel
+  // of the picture on one pixel of the screen, so it covers its size divided
+  // by this in view units (rounded up).
+  int GetPreviewScale() const;
+  wxSize GetPreviewSizeInView() const;
   wxPoint GetPanOffset() const { return wxPoint(m_nPanX, m_nPanY); }
   wxWindow* GetPreviewPanel() const { return m_pPreviewWnd; }
   wxWindow* GetSettingsPanel() const { return m_pSettingsWnd; }
@@ -148,6 +159,9 @@ class CChildView : public wxWindow {
   void LayoutHints();
   // Places the child controls for the current client size.
   void LayoutControls();
+  // The size of the view's text as the layout needs it (the desktop's text
+  // size, the settings text's height).
+  ViewText GetViewText() const;
 
   CHelpWnd* GetDropHint() const { return m_pHelpDrop; }
   CHelpWnd* GetSettingsHint() const { return m_pHelpSettings; }
@@ -256,6 +270,11 @@ class CChildView : public wxWindow {
   bool m_bStarted = false;
   bool m_bDestroyed = false;
 };
+
+// The settings text in lines of at most nWidth: its own line breaks, and
+// words wrapped within each.
+std::vector<wxString> WrapSettingsText(const wxString& text, int nWidth,
+                                       const std::function<int(const wxString&)>& measure);
 
 // Sets the sizing cursor of a border zone on pWnd; BORDER_NONE changes nothing.
 void SetBorderCursor(wxWindow* pWnd, int nZone);

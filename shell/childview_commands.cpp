@@ -121,4 +121,6 @@ void CChildView::OnSettingsCommand() {
   if (m_pPreviewWnd) m_pPreviewWnd->Refresh();
   if (m_pSettingsWnd) m_pSettingsWnd->Refresh();
   if (m_pHelpSettings) m_pHelpSettings->Hide();
+  // The settings panel is as tall as its text needs.
+  LayoutControls();
 }

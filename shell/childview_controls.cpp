@@ -4,6 +4,9 @@
 
 #include <wx/dcclient.h>
 
+#include <utility>
+
+#include "accessible.h"
 #include "helpwnd.h"
 #include "resbitmap.h"
 #include "lang.h"
@@ -106,6 +109,26 @@ void CChildView::CreateControls() {
   m_pBtnNext = new CPictureButton(this, ID_NEXT, m_bmpArrowBtns, 1, 2, false);
   m_pBtnSave = new CPictureButton(this, ID_SAVE, m_bmpSaveBtns, 0, 2, false);
 
+  // What screen readers read for each button: the text of its picture, or
+  // for the title buttons what they do.
+  const std::pair<CPictureButton*, std::pair<const char*, const char*>> names[] = {
+      {m_pBtnHome, {"ホームページ", "Home page"}},
+      {m_pBtnHelp, {"ヘルプ", "Help"}},
+      {m_pBtnMinimize, {"最小化", "Minimize"}},
+      {m_pBtnClose, {"閉じる", "Close"}},
+      {m_pBtnSave, {"保存", "Save"}},
+      {m_pBtnSaveAll, {"全て保存", "Save All"}},
+      {m_pBtnDelete, {"削除", "Delete"}},
+      {m_pBtnDeleteAll, {"全て削除", "Delete All"}},
+      {m_pBtnSettings, {"設定", "Settings"}},
+      {m_pBtnPrev, {"前の画像", "Previous image"}},
+      {m_pBtnNext, {"次の画像", "Next image"}},
+  };
+  for (const auto& [pBtn, name] : names) {
+    pBtn->SetAccessibleName(wxString::FromUTF8(bJa ? name.first : name.second));
+  }
+  UpdateAccessibleTexts();
+
   Bind(wxEVT_BUTTON, &CChildView::OnCommand, this, ID_SAVE, ID_CLOSE);
   LayoutHints();
   LayoutControls();
@@ -145,7 +168,7 @@ void CChildView::LayoutControls() {
   cells.title = CellOf(m_pBtnClose);
   cells.nArrowPictureWidth = m_bmpArrowBtns.IsOk() ? m_bmpArrowBtns.GetWidth() : 0;
   wxSize size = GetClientSize();
-  const ViewLayout l = ComputeViewLayout(size.x, size.y, cells);
+  const ViewLayout l = ComputeViewLayout(size.x, size.y, cells, GetViewText());
 
   Place(m_pBtnSave, l.save);
   Place(m_pBtnSaveAll, l.saveAll);
@@ -177,7 +200,7 @@ wxRect CChildView::GetPreviewCutout() const {
 void CChildView::LayoutHints() {
   if (m_pBtnSave == nullptr) return;
   wxSize size = GetClientSize();
-  const ViewLayout l = ComputeViewLayout(size.x, size.y);
+  const ViewLayout l = ComputeViewLayout(size.x, size.y, ButtonCells(), GetViewText());
   wxPoint origin = ScreenOriginOf(this);
   for (auto [pHint, rc] : {std::make_pair(m_pHelpDrop, l.dropHint),
                            std::make_pair(m_pHelpSettings, l.settingsHint)}) {

@@ -46,8 +46,8 @@ bool CChildView::HitTestPreview(const wxPoint& pt) const {
   }
   const wxPoint ptPanel = pt - rcPanel.GetPosition();
   const wxSize client = m_pPreviewWnd->GetClientSize();
-  const int iw = m_pPreviewImg->GetWidth();
-  const int ih = m_pPreviewImg->GetHeight();
+  const int iw = GetPreviewSizeInView().x;
+  const int ih = GetPreviewSizeInView().y;
   wxRect rcPicture(0, 0, client.x, client.y);
   if (client.x >= iw) {
     rcPicture.x = (client.x - iw) / 2;
@@ -126,8 +126,8 @@ void CChildView::TrackPanDrag(const wxMouseEvent& press) {
   RunDragLoop(this, press, false, [&](const wxPoint& travel) {
     m_pPreviewWnd->SetCursor(hand);
     if (!m_pPreviewImg) return;
-    const int iw = m_pPreviewImg->GetWidth();
-    const int ih = m_pPreviewImg->GetHeight();
+    const int iw = GetPreviewSizeInView().x;
+    const int ih = GetPreviewSizeInView().y;
     if (panel.x < iw) m_nPanX = std::clamp(x0 - travel.x, 0, iw - panel.x);
     if (panel.y < ih) m_nPanY = std::clamp(y0 - travel.y, 0, ih - panel.y);
     m_pPreviewWnd->Refresh();

@@ -7,18 +7,22 @@
 
 #include <algorithm>
 
+#include "accessible.h"
 #include "childview.h"
 #include "imgbitmap.h"
 #include "lang.h"
 #include "logownd.h"
 #include "opacity.h"
 #include "pathfuncs.h"
+#include "quillmonstrings.h"
 #include "settingsfile.h"
 #include "strformat.h"
+#include "textscale.h"
 #include "textwrap.h"
 #include "trace.h"
 #include "thumblistbox.h"
 #include "uithread.h"
+#include "viewlayout.h"
 
 namespace {
 
@@ -27,8 +31,8 @@ const wxColour kPanel(229, 234, 238);
 const wxColour kPanelText(96, 96, 96);
 const wxColour kStatusText(88, 123, 194);
 
-// Every text of the view: "Arial" 14 pixels high.
-wxFont ViewFont() { return wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")); }
+// Every text of the view: "Arial" 14 pixels high at 96 dpi.
+wxFont ViewFont() { return ViewTextFont(); }
 
 }  // namespace
 
@@ -67,19 +71,51 @@ void CChildView::OnPaint(wxPaintEvent&) {
   dc.Blit(box.x, box.y, box.width, box.height, pMem.get(), box.x, box.y);
 }
 
+std::string CChildView::FormatCountLine() const {
+  const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
+  return platform::FormatResString(
+      bJa ? "%d 個の画像中 %d 個を選択しています" : "%d images(%d selected)",
+      static_cast<int>(m_list.GetCount()), static_cast<int>(m_list.GetSelCount()));
+}
+
+namespace {
+
+const char* SettingsHeading(bool bJa) { return bJa ? "縮小の設定" : "Settings"; }
+
+}  // namespace
+
+void CChildView::UpdateAccessibleTexts() {
+  if (m_bDestroyed) return;
+  const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
+  // The texts drawn on the view itself, in reading order.
+  platform::SetAccessibleTextChild(
+      GetHandle(), 0, FormatVersionLine(m_info.strTitle, m_info.dwVersionMS, m_info.dwVersionLS));
+  platform::SetAccessibleTextChild(GetHandle(), 1, FormatCountLine());
+  platform::SetAccessibleTextChild(GetHandle(), 2, SettingsHeading(bJa));
+  if (m_pSettingsWnd != nullptr) {
+    // Without settings the panel is empty and its hint asks for them.
+    platform::SetAccessibleLabel(m_pSettingsWnd->GetHandle(),
+                                 m_pResize ? FormatSettingsText(*m_pResize)
+                                           : quillmon::LoadLangString(140, 186, platform::GetSystemDefaultLangID()));
+  }
+  if (m_pPreviewWnd != nullptr) {
+    std::string label = bJa ? "プレビュー" : "Preview";
+    if (!m_strPreviewCaption.empty()) label += (bJa ? "：" : ": ") + m_strPreviewCaption;
+    platform::SetAccessibleLabel(m_pPreviewWnd->GetHandle(), label);
+  }
+}
+
 void CChildView::DrawStatusText(wxDC* pDC) {
   const int W = GetClientSize().x;
   const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
-  const int nCount = static_cast<int>(m_list.GetCount());
-  const int nSelected = static_cast<int>(m_list.GetSelCount());
-  const wxString count = wxString::FromUTF8(platform::FormatResString(
-      bJa ? "%d 個の画像中 %d 個を選択しています" : "%d images(%d selected)", nCount, nSelected));
+  const wxString count = wxString::FromUTF8(FormatCountLine());
   const wxPoint ptCount(RoundHalfUp(0.0125 * W), 54);
+  UpdateAccessibleTexts();
   if (pDC == nullptr) {
     if (m_bDestroyed) return;  // the entries are being removed at exit
     // Shown at once, outside the paint cycle: the line is repainted now
     // (the whole band, so a shorter line leaves nothing of the old one).
-    wxRect band(ptCount.x, ptCount.y, RoundHalfUp(0.48125 * W), 20);
+    wxRect band(ptCount.x, ptCount.y, RoundHalfUp(0.48125 * W), 20 + ViewTextLineGrowth());
     RefreshRect(band, false);
     Update();
     return;
@@ -98,8 +134,37 @@ void CChildView::DrawStatusText(wxDC* pDC) {
       platform::TraceState("count", count.utf8_string());
     }
   }
-  pDC->DrawText(wxString::FromUTF8(bJa ? "縮小の設定" : "Settings"), RoundHalfUp(0.5125 * W), 19);
+  pDC->DrawText(wxString::FromUTF8(SettingsHeading(bJa)), RoundHalfUp(0.5125 * W), 19);
   pDC->SetFont(wxNullFont);
+}
+
+std::vector<wxString> WrapSettingsText(const wxString& text, int nWidth,
+                                       const std::function<int(const wxString&)>& measure) {
+  std::vector<wxString> lines;
+  for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+    if (paragraph.empty()) {
+      lines.emplace_back();
+      continue;
+    }
+    for (wxString& line : WrapText(paragraph, nWidth, measure)) lines.push_back(line);
+  }
+  return lines;
+}
+
+ViewText CChildView::GetViewText() const {
+  ViewText text;
+  text.dScale = platform::GetTextScale();
+  text.nLineGrowth = ViewTextLineGrowth();
+  if (m_pResize) {
+    wxBitmap bmp(1, 1);
+    wxMemoryDC dc(bmp);
+    dc.SetFont(ViewFont());
+    const int nWidth = RoundHalfUp(0.475 * GetClientSize().x) - 16;
+    const auto lines = WrapSettingsText(wxString::FromUTF8(FormatSettingsText(*m_pResize)), nWidth,
+                                        [&dc](const wxString& s) { return dc.GetTextExtent(s).x; });
+    text.nSettingsTextHeight = dc.GetCharHeight() * static_cast<int>(lines.size());
+  }
+  return text;
 }
 
 void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
@@ -114,14 +179,7 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
     // Word-wrapped into the panel less 8 pixels all round; the block is
     // centred, its lines aligned left.
     auto measure = [&pMem](const wxString& s) { return pMem->GetTextExtent(s).x; };
-    std::vector<wxString> lines;
-    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
-      if (paragraph.empty()) {
-        lines.emplace_back();
-        continue;
-      }
-      for (wxString& line : WrapText(paragraph, rc.width - 16, measure)) lines.push_back(line);
-    }
+    std::vector<wxString> lines = WrapSettingsText(text, rc.width - 16, measure);
     const int nLineH = pMem->GetCharHeight();
     const int nMaxLines = std::max(1, (rc.height - 16) / std::max(nLineH, 1));
     if (static_cast<int>(lines.size()) > nMaxLines) lines.resize(static_cast<size_t>(nMaxLines));
@@ -133,6 +191,7 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
     pMem->SetFont(wxNullFont);
   }
   dc.Blit(rc.x, rc.y, rc.width, rc.height, pMem.get(), 0, 0);
+  UpdateAccessibleTexts();
 }
 
 void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
@@ -152,8 +211,11 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
     pMem->SetTextBackground(kPanel);
     pMem->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
     if (m_pPreviewImg && m_bmpPreview.IsOk()) {
-      const int iw = m_pPreviewImg->GetWidth();
-      const int ih = m_pPreviewImg->GetHeight();
+      // The picture in view units: one pixel of it on one pixel of the screen.
+      const int s = GetPreviewScale();
+      const wxSize pic = GetPreviewSizeInView();
+      const int iw = pic.x;
+      const int ih = pic.y;
       wxRect dst(0, 0, W, H);
       if (W >= iw) {
         dst.x = (W - iw) / 2;
@@ -167,15 +229,33 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
       // Pixel for pixel from the pan offsets, held inside the picture.
       m_nPanX = std::clamp(m_nPanX, 0, std::max(0, iw - dst.width));
       m_nPanY = std::clamp(m_nPanY, 0, std::max(0, ih - dst.height));
-      wxMemoryDC src(m_bmpPreview);
-      pMem->Blit(dst.x, dst.y, dst.width, dst.height, &src, m_nPanX, m_nPanY);
-      src.SelectObject(wxNullBitmap);
+      if (s == 1) {
+        wxMemoryDC src(m_bmpPreview);
+        pMem->Blit(dst.x, dst.y, dst.width, dst.height, &src, m_nPanX, m_nPanY);
+        src.SelectObject(wxNullBitmap);
+      } else {
+        // The part shown, in the picture's pixels, drawn at s pixels per unit.
+        const int nPixW = m_pPreviewImg->GetWidth();
+        const int nPixH = m_pPreviewImg->GetHeight();
+        wxRect part(m_nPanX * s, m_nPanY * s, 0, 0);
+        part.width = std::min(dst.width * s, nPixW - part.x);
+        part.height = std::min(dst.height * s, nPixH - part.y);
+        if (part.width > 0 && part.height > 0) {
+          wxBitmap shown = m_bmpPreview.GetSubBitmap(part);
+          shown.SetScaleFactor(s);
+          pMem->DrawBitmap(shown, dst.x, dst.y);
+        }
+      }
 
       // The caption was made with the picture, from the same file.
       m_strPreviewCaption = m_strResultCaption;
       const wxString caption = wxString::FromUTF8(m_strPreviewCaption);
       wxSize ext = pMem->GetTextExtent(caption);
-      pMem->DrawText(caption, (W - ext.x) / 2, H - ext.y - 4);
+      // Above the arrow buttons' corner when large text would reach into it.
+      const wxRect cut = GetPreviewCutout();
+      int yCaption = H - ext.y - 4;
+      if ((W + ext.x) / 2 > cut.x && yCaption + ext.y > cut.y) yCaption = cut.y - ext.y - 2;
+      pMem->DrawText(caption, (W - ext.x) / 2, yCaption);
       platform::TraceState("preview-caption", m_strPreviewCaption);
     } else if (IsPreviewPending()) {
       // Being made: a quiet mark where the picture will be.
@@ -192,6 +272,18 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   dc.SetDeviceClippingRegion(region);
   dc.Blit(rc.x, rc.y, W, H, pMem.get(), 0, 0);
   dc.DestroyClippingRegion();
+  UpdateAccessibleTexts();
+}
+
+int CChildView::GetPreviewScale() const {
+  // The toolkit scales windows by whole numbers.
+  return std::max(1, static_cast<int>(GetContentScaleFactor() + 0.5));
+}
+
+wxSize CChildView::GetPreviewSizeInView() const {
+  if (!m_pPreviewImg) return wxSize(0, 0);
+  const int s = GetPreviewScale();
+  return wxSize((m_pPreviewImg->GetWidth() + s - 1) / s, (m_pPreviewImg->GetHeight() + s - 1) / s);
 }
 
 void CChildView::StartPreview() {

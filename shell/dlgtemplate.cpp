@@ -15,6 +15,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "accessible.h"
+
 int DlgItemWindowId(int nId) {
   if (nId == 1) return wxID_OK;
   if (nId == 2) return wxID_CANCEL;
@@ -34,6 +36,10 @@ void SetDlgTemplateFont(wxDialog* pDlg, int cx, int cy) {
   }
   pDlg->SetFont(font);
   pDlg->SetClientSize(pDlg->ConvertDialogToPixels(wxSize(cx, cy)));
+}
+
+void SetDlgItemAccessibleName(wxWindow* pDlg, int nId, const char* pszName) {
+  if (wxWindow* pWnd = pDlg->FindWindow(nId)) platform::SetAccessibleName(pWnd->GetHandle(), pszName);
 }
 
 wxRect DlgUnitRect(wxWindow* pDlg, int x, int y, int cx, int cy) {

@@ -40,6 +40,9 @@ int DlgItemWindowId(int nId);
 // units. Call before CreateDlgItems: dialog units depend on the font.
 void SetDlgTemplateFont(wxDialog* pDlg, int cx, int cy);
 
+// The name a screen reader reads for a control without a text of its own.
+void SetDlgItemAccessibleName(wxWindow* pDlg, int nId, const char* pszName);
+
 // The rectangle of a control in dialog units, in pixels.
 wxRect DlgUnitRect(wxWindow* pDlg, int x, int y, int cx, int cy);
 

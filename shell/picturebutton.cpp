@@ -2,6 +2,7 @@
 
 #include <wx/dcbuffer.h>
 
+#include "accessible.h"
 #include "pictures.h"
 #include "resbitmap.h"
 
@@ -50,6 +51,16 @@ wxSize CPictureButton::GetCellSize() const {
       .GetSize();
 }
 
+void CPictureButton::SetAccessibleName(const wxString& strName) {
+  platform::SetAccessibleButton(GetHandle(), strName.utf8_string(), [this] { Click(); });
+}
+
+void CPictureButton::Click() {
+  wxCommandEvent click(wxEVT_BUTTON, GetId());
+  click.SetEventObject(this);
+  ProcessWindowEvent(click);
+}
+
 void CPictureButton::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   dc.SetBackground(wxBrush(kSurface));
@@ -74,11 +85,7 @@ void CPictureButton::OnLeftUp(wxMouseEvent& event) {
   m_bPressed = false;
   if (HasCapture()) ReleaseMouse();
   Refresh();
-  if (bWasPressed && wxRect(GetClientSize()).Contains(event.GetPosition())) {
-    wxCommandEvent click(wxEVT_BUTTON, GetId());
-    click.SetEventObject(this);
-    ProcessWindowEvent(click);
-  }
+  if (bWasPressed && wxRect(GetClientSize()).Contains(event.GetPosition())) Click();
 }
 
 void CPictureButton::OnFocus(wxFocusEvent& event) {

@@ -20,6 +20,13 @@ class CPictureButton : public wxWindow {
   // The size of one cell, the size the button is laid out at.
   wxSize GetCellSize() const;
 
+  // The text a screen reader reads for the button (what its picture says,
+  // in the user's language); its action clicks the button.
+  void SetAccessibleName(const wxString& strName);
+
+  // Sends the button's click to its parent, as a click with the mouse does.
+  void Click();
+
  private:
   void OnPaint(wxPaintEvent& event);
   void OnLeftDown(wxMouseEvent& event);

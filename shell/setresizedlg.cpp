@@ -98,6 +98,12 @@ void CSetResizeDlg::CreateControls(bool bJapanese) {
   SetDlgTemplateFont(this, 507, 303);
   CreateDlgItems(this, kSetResizeTemplate, sizeof kSetResizeTemplate / sizeof kSetResizeTemplate[0],
                  bJapanese);
+  // The edits have no text of their own: screen readers name them by the
+  // labels around them.
+  SetDlgItemAccessibleName(this, IDC_CUSTOM_WIDTH, bJapanese ? "カスタム（横）" : "Custom width");
+  SetDlgItemAccessibleName(this, IDC_CUSTOM_HEIGHT, bJapanese ? "カスタム（縦）" : "Custom height");
+  SetDlgItemAccessibleName(this, IDC_FILESIZE_KB,
+                           bJapanese ? "ファイルサイズを指定する（KB）" : "Specify file size (KB)");
   m_pPreviewArea = FindWindow(IDC_PREVIEW);
   m_pNavigatorWnd = FindWindow(IDC_NAVIGATOR);
   for (wxWindow* pArea : {m_pPreviewArea, m_pNavigatorWnd}) {

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+#include "accessible.h"
 #include "childview.h"
 #include "eventqueue.h"
 #include "geometry.h"
 #include "imgbitmap.h"
 #include "imagelist.h"
 #include "imgthumb.h"
+#include "lang.h"
 #include "textwrap.h"
 #include "trace.h"
 
@@ -103,9 +105,23 @@ std::vector<wxString> LayoutRowText(const wxString& strText, int nWidth,
   return lines;
 }
 
+namespace {
+
+wxString SizeLine(const CImgThumb& entry) {
+  return wxString::Format("width: %d pixel, height: %d pixel", entry.m_nSrcWidth, entry.m_nSrcHeight);
+}
+
+}  // namespace
+
 wxString FormatRowText(const CImgThumb& entry) {
-  return PathToText(entry.m_strPath) +
-         wxString::Format("\nwidth: %d pixel, height: %d pixel", entry.m_nSrcWidth, entry.m_nSrcHeight);
+  return PathToText(entry.m_strPath) + "\n" + SizeLine(entry);
+}
+
+wxString FormatRowAccessibleText(const CImgThumb& entry) {
+  wxString path = PathToText(entry.m_strPath);
+  size_t nSlash = path.find_last_of('/');
+  if (nSlash != wxString::npos) path = path.substr(nSlash + 1);
+  return path + ", " + SizeLine(entry);
 }
 
 CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId, CImageList* pList)
@@ -131,11 +147,31 @@ CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId, CImageList* pList
   };
   Bind(wxEVT_SET_FOCUS, refresh);
   Bind(wxEVT_KILL_FOCUS, refresh);
+
+  // Screen readers read the rows from the model, and select a row as a
+  // click does.
+  platform::AccessibleRows rows;
+  rows.fnCount = [this] { return static_cast<int>(m_pList->GetCount()); };
+  rows.fnText = [this](int n) {
+    const CImgThumb* pEntry = m_pList->GetEntry(static_cast<size_t>(n));
+    return pEntry != nullptr ? FormatRowAccessibleText(*pEntry).utf8_string() : std::string();
+  };
+  rows.fnSelected = [this](int n) { return m_pList->IsSelected(static_cast<size_t>(n)); };
+  rows.fnToggle = [this](int n) {
+    if (n < 0 || n >= GetRowCount()) return;
+    ToggleRow(n);
+    if (auto* pView = dynamic_cast<CChildView*>(GetParent())) {
+      pView->CallAfter(&CChildView::OnRowClick, n);
+    }
+  };
+  const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
+  platform::SetAccessibleList(GetHandle(), bJa ? "画像の一覧" : "Images", std::move(rows));
 }
 
 void CImgThumbListBox::SyncRows() {
   if (GetItemCount() != m_pList->GetCount()) SetItemCount(m_pList->GetCount());
   Refresh();
+  platform::NotifyAccessibleRowsChanged(GetHandle());
 }
 
 int CImgThumbListBox::RowFromPoint(const wxPoint& pt) const {
@@ -150,6 +186,7 @@ void CImgThumbListBox::ToggleRow(int nRow) {
   m_pList->Toggle(static_cast<size_t>(nRow));
   DoSetCurrent(nRow);
   RefreshRow(static_cast<size_t>(nRow));
+  platform::NotifyAccessibleRowsChanged(GetHandle());
 }
 
 void CImgThumbListBox::OnLeftDown(wxMouseEvent& event) {
@@ -194,19 +231,27 @@ void CImgThumbListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const 
   const CImgThumb* pEntry = m_pList->GetEntry(n);
   if (pEntry != nullptr && pEntry->m_pThumb != nullptr && !pEntry->m_pThumb->IsNull()) {
     const CImg& thumb = *pEntry->m_pThumb;
-    CSize fit(thumb.GetWidth(), thumb.GetHeight());
+    // A thumbnail made for a scaled screen has more pixels than the box has
+    // units: it is drawn one pixel on one pixel of the screen.
+    const int s = thumb.GetWidth() > THUMB_BOX || thumb.GetHeight() > THUMB_BOX
+                      ? std::max(1, static_cast<int>(GetContentScaleFactor() + 0.5))
+                      : 1;
+    CSize fit((thumb.GetWidth() + s - 1) / s, (thumb.GetHeight() + s - 1) / s);
     InscribeSize(fit, THUMB_BOX, THUMB_BOX);
     int x = (THUMB_BOX - fit.cx) / 2 + 2;
     int y = (THUMB_BOX - fit.cy) / 2 + 2;
     wxBitmap bmpThumb = MakeBitmap(thumb);
-    if (bmpThumb.IsOk()) mem.DrawBitmap(bmpThumb, x, y);
+    if (bmpThumb.IsOk()) {
+      if (s > 1) bmpThumb.SetScaleFactor(s);
+      mem.DrawBitmap(bmpThumb, x, y);
+    }
 
-    mem.SetFont(wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial")));
+    mem.SetFont(ViewTextFont());
     mem.SetTextForeground(kTextColour);
     mem.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     int nTextWidth = rect.width - kTextLeft;
     std::vector<wxString> lines = LayoutRowText(
-        FormatRowText(*pEntry), nTextWidth, [&mem](const wxString& s) { return mem.GetTextExtent(s).x; });
+        FormatRowText(*pEntry), nTextWidth, [&mem](const wxString& str) { return mem.GetTextExtent(str).x; });
     int nLineHeight = mem.GetCharHeight();
     int nTextTop = (THUMB_ROW_HEIGHT - nLineHeight * static_cast<int>(lines.size())) / 2;
     wxDCClipper clip(mem, wxRect(kTextLeft, 0, std::max(nTextWidth, 0), THUMB_ROW_HEIGHT));

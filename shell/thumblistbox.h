@@ -61,3 +61,5 @@ std::vector<wxString> LayoutRowText(const wxString& strText, int nWidth,
 
 // The row's text: the path and, on a second line, the picture's size.
 wxString FormatRowText(const CImgThumb& entry);
+// What a screen reader reads for a row: the file's name and the size line.
+wxString FormatRowAccessibleText(const CImgThumb& entry);

@@ -57,6 +57,9 @@ test_packages=(
   dpkg-dev lintian appstream man-db bash-completion
   # tests run in a Japanese and an English locale
   locales
+  # the accessibility test reads the window's accessible tree over AT-SPI on a
+  # private D-Bus session
+  dbus at-spi2-core python3-pyatspi
 )
 if [ "$with_tests" = 1 ]; then packages+=("${test_packages[@]}"); fi
 

@@ -59,3 +59,33 @@ TEST(ViewLayout, MissingPicturesGiveEmptyButtons) {
 }
 
 }  // namespace
+
+// Large text (192 dpi): the lines above the list and the settings panel push
+// them down by their growth, the panel is as tall as its text and never
+// reaches into the preview's room less, the hints grow with their text.
+TEST(ViewLayout, LargeTextPushesTheListAndPanelsDown) {
+  const ViewLayout base = ComputeViewLayout(800, 600);
+  ViewText text;
+  text.nLineGrowth = 16;
+  text.dScale = 2.0;
+  struct Case {
+    int nSettingsTextHeight;
+    int nPanelHeight;
+  } cases[] = {{0, 160}, {134, 160}, {160, 176}, {300, 316}};
+  for (const Case& c : cases) {
+    text.nSettingsTextHeight = c.nSettingsTextHeight;
+    const ViewLayout l = ComputeViewLayout(800, 600, ButtonCells(), text);
+    EXPECT_EQ(l.list.top, base.list.top + 16);
+    EXPECT_EQ(l.list.bottom, base.list.bottom);
+    EXPECT_EQ(l.settingsPanel.top, base.settingsPanel.top + 16);
+    EXPECT_EQ(l.settingsPanel.Height(), c.nPanelHeight) << c.nSettingsTextHeight;
+    EXPECT_GT(l.settingsButton.top, l.settingsPanel.bottom);
+    EXPECT_GT(l.preview.top, l.settingsButton.bottom);
+    EXPECT_EQ(l.preview.bottom, base.preview.bottom);
+    EXPECT_EQ(l.dropHint.Width(), 240);
+    EXPECT_EQ(l.dropHint.Height(), 160);
+    EXPECT_GE(l.dropHint.top, l.list.top);
+    EXPECT_LE(l.settingsHint.bottom, l.settingsPanel.bottom);
+    EXPECT_GE(l.settingsHint.top, l.settingsPanel.top);
+  }
+}
