@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "displaybackend.h"
 #include "kicker.h"
 #include "kickerstrings.h"
 #include "publisher_setting.h"
@@ -106,6 +107,7 @@ class CWxKickerUi : public IKickerUi {
 wxIMPLEMENT_APP_NO_MAIN(CKickerApp);
 
 int main(int argc, char** argv) {
+  platform::ChooseDisplayBackend();
   CPublisher publisher;
   // Without a configured key nothing downloaded is ever installed, but the
   // resizer still starts.

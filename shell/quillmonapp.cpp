@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "childview.h"
+#include "displaybackend.h"
 #include "eventqueue.h"
 #include "inputgaps.h"
 #include "mainframe.h"
@@ -146,7 +147,11 @@ void CQuillmonApp::OnRaiseRequest(bool bRestore) {
     if (!bRestore) return;
     pFrame->Restore();
   }
-  pFrame->Raise();
+  // Activated, not only raised: a window manager that guards the focus
+  // (GNOME's does) takes a request stamped with the time of the program's
+  // last input as stale and only marks the window; the display's current
+  // time is a fresh request.
+  platform::PresentWindow(pFrame->GetHandle());
   pFrame->RaiseOwnedWindows();
 }
 
