@@ -333,6 +333,29 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     EXPECT_EQ(nExit, 0);
   }
 
+  // Closes the resizer with the mouse alone: the frame's close button, then
+  // Yes in the question (the right one of its two buttons).
+  void CloseResizerByMouse(pid_t pid, const ScreenRect& frame) {
+    size_t mark = TraceMark();
+    const ViewLayout layout = ComputeViewLayout(frame.width, frame.height);
+    ClickIn(frame, layout.close);
+    ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
+    unsigned long question = 0;
+    for (int i = 0; i < 50 && question == 0; ++i) {
+      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+        ScreenRect r = Desktop::WindowRect(w);
+        if (r.width < 800 && r.width > 150 && r.height >= 60 && r.height < 300) question = w;
+      }
+      if (question == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(question, 0u) << "no question window";
+    const ScreenRect r = Desktop::WindowRect(question);
+    Desktop::Click(r.x + r.width * 3 / 4, r.y + r.height - 15);
+    const int nExit = WaitForExit(pid, 30000);
+    if (nExit != 0) Shot("not-closed");
+    EXPECT_EQ(nExit, 0);
+  }
+
   Texts m_texts{};
   TempDir m_dir;
   std::unique_ptr<Desktop> m_pDesktop;
@@ -704,10 +727,14 @@ TEST_P(JourneyStop, StopALongRun) {
     EXPECT_GT(PictureSize(entry.path().string()).first, 0) << entry.path();
   }
   EXPECT_EQ(nOutputs, static_cast<size_t>(nHandled));
-  // Back in the frame (GNOME gives the keys back to no window when the
-  // message that followed the progress window closes), Escape asks to close.
-  Desktop::Click(frame.x + kBackgroundX, frame.y + kBackgroundY);
-  CloseResizer(pid);
+  // GNOME's window manager gives the keys back to no window of the program
+  // when the message that followed the progress window closes: closed with
+  // the mouse there.
+  if (m_pDesktop->IsWayland()) {
+    CloseResizerByMouse(pid, frame);
+  } else {
+    CloseResizer(pid);
+  }
 }
 
 // J6: Escape in the settings dialog closes only the dialog; Escape with the
@@ -862,10 +889,14 @@ TEST_P(JourneyFrame, MoveTheFrameByItsBackgroundAndSizeItByACorner) {
   EXPECT_EQ(dragged.y, sized.y + 30);
   EXPECT_TRUE(WaitLogoDocked(dragged, logo)) << "logo at " << logo.x << "," << logo.y << ", before at "
                                              << logoBefore.x << "," << logoBefore.y;
-  // Back on the view (a window manager may have given the logo the keys),
-  // Escape asks to close.
-  Desktop::Click(dragged.x + kBackgroundX, dragged.y + kBackgroundY);
-  CloseResizer(pid);
+  // Under GNOME's window manager the close question got no keys after these
+  // drags (Escape reached the view, Return never the question): closed with
+  // the mouse there, as a person whose keys do nothing would.
+  if (m_pDesktop->IsWayland()) {
+    CloseResizerByMouse(pid, dragged);
+  } else {
+    CloseResizer(pid);
+  }
 }
 
 TEST_P(JourneyFrame, ASecondStartBringsTheFrameForward) {
@@ -954,7 +985,8 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   ASSERT_FALSE(WaitTrace("started 0").empty()) << TraceText();
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   Shot("started");
-  // The compositor puts a new window in the middle of the screen.
+  // The compositor puts the new window where it likes; one that size covers
+  // the screen's middle wherever it lies (mutter puts it at the top left).
   int left = 0, top = 0;
   ASSERT_TRUE(ViewOrigin(640, 512, left, top)) << TraceText();
   ASSERT_TRUE(ViewOrigin(left + kBackgroundX, top + kBackgroundY, left, top)) << TraceText();
