@@ -28,8 +28,11 @@ export LC_ALL=en_US.UTF-8 HOME=$work XDG_RUNTIME_DIR=$work/run GSETTINGS_BACKEND
 pid=$!
 for _ in $(seq 300); do grep -q '^started' "$work/trace" 2>/dev/null && break; sleep 0.1; done
 sleep 1
-frame=$(xdotool search --onlyvisible --pid $pid | while read -r w; do
-  xwininfo -id "$w" | grep -q 'Width: 800' && echo "$w"; done | head -1)
+frame=
+for w in $(xdotool search --onlyvisible --pid $pid); do
+  if xwininfo -id "$w" | grep -q 'Width: 800'; then frame=$w; fi
+done
+[ -n "$frame" ] || { echo "no frame" >&2; exit 1; }
 x=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {print $4}')
 y=$(xwininfo -id "$frame" | awk '/Absolute upper-left Y/ {print $4}')
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
