@@ -889,9 +889,10 @@ TEST_P(JourneyFrame, MoveTheFrameByItsBackgroundAndSizeItByACorner) {
   EXPECT_EQ(dragged.y, sized.y + 30);
   EXPECT_TRUE(WaitLogoDocked(dragged, logo)) << "logo at " << logo.x << "," << logo.y << ", before at "
                                              << logoBefore.x << "," << logoBefore.y;
-  // Under GNOME's window manager the close question got no keys after these
-  // drags (Escape reached the view, Return never the question): closed with
-  // the mouse there, as a person whose keys do nothing would.
+  // Under GNOME's window manager the close question at times got no keys
+  // after a press on the frame (Escape reached the view, Return never the
+  // question, whose title stayed grey): closed with the mouse there, as a
+  // person whose keys do nothing would.
   if (m_pDesktop->IsWayland()) {
     CloseResizerByMouse(pid, dragged);
   } else {
@@ -958,8 +959,28 @@ TEST_P(JourneyFrame, ASecondStartBringsTheFrameForward) {
     EXPECT_EQ(std::strtoul(active.c_str(), nullptr, 10), nFrame) << "the frame is not the active window";
   }
   kill(cover, SIGTERM);
-  Desktop::Click(frame.x + kBackgroundX, frame.y + kBackgroundY);
-  CloseResizer(pid);
+  // (Under GNOME's window manager, with the mouse: see above.)
+  if (m_pDesktop->IsWayland()) {
+    CloseResizerByMouse(pid, frame);
+  } else {
+    Desktop::Click(frame.x + kBackgroundX, frame.y + kBackgroundY);
+    CloseResizer(pid);
+  }
+}
+
+// A backend the user chose stays chosen: with GDK_BACKEND=wayland the
+// resizer runs on the Wayland socket and shows no window on Xwayland.
+class JourneyBackend : public Journey {};
+TEST_P(JourneyBackend, ABackendTheUserChoseWins) {
+  std::vector<std::string> env = Env(false);
+  env.push_back("GDK_BACKEND=wayland");
+  pid_t pid = StartProgram({m_prog + "quillmon.bin"}, env);
+  ASSERT_GT(pid, 0);
+  m_started.push_back(pid);
+  // (Started: its frame has been shown, wherever.)
+  ASSERT_FALSE(WaitTrace("started 0").empty()) << TraceText();
+  Shot("started");
+  EXPECT_TRUE(Desktop::WindowsOfProcess(pid).empty()) << "a window on Xwayland";
 }
 
 // Wayland without Xwayland: the program cannot place its windows nor learn
@@ -1023,6 +1044,8 @@ const auto kDesktops = testing::Values(
     JourneyParam{&kEnglish, Session::WAYLAND}, JourneyParam{&kJapanese, Session::WAYLAND});
 INSTANTIATE_TEST_SUITE_P(Desktops, JourneyStop, kDesktops, ParamName);
 INSTANTIATE_TEST_SUITE_P(Desktops, JourneyFrame, kDesktops, ParamName);
+INSTANTIATE_TEST_SUITE_P(Wayland, JourneyBackend, testing::Values(JourneyParam{&kEnglish, Session::WAYLAND}),
+                         ParamName);
 INSTANTIATE_TEST_SUITE_P(WithoutXwayland, JourneyWaylandOnly,
                          testing::Values(JourneyParam{&kEnglish, Session::WAYLAND_ONLY},
                                          JourneyParam{&kJapanese, Session::WAYLAND_ONLY}),
