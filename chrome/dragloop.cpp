@@ -1,7 +1,7 @@
 #include "dragloop.h"
 
-#include <wx/utils.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "displaybackend.h"

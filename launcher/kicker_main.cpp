@@ -26,6 +26,9 @@ class CKickerApp : public wxApp {
   bool OnInit() override {
     // The question's buttons follow the user's locale, as the resizer's do.
     wxUILocale::UseDefault();
+    // The question takes the keys as it appears, also under a window
+    // manager that guards the focus.
+    platform::GiveNewDialogsTheFocus();
     return true;
   }
 };

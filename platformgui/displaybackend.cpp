@@ -65,6 +65,36 @@ void LetCompositorResize(void* pGtkWidget) {
   if (GtkWidget* top = TopLevelOf(pGtkWidget)) gtk_window_set_resizable(GTK_WINDOW(top), TRUE);
 }
 
+namespace {
+
+gboolean OnWindowMapped(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
+  GObject* object = static_cast<GObject*>(g_value_get_object(&params[0]));
+  if (object == nullptr || !GTK_IS_WINDOW(object)) return TRUE;
+  GtkWindow* window = GTK_WINDOW(object);
+  // Dialogs only: the frame's own popups (logo, hints) are no dialogs and
+  // must not take the keys from it.
+  if (!GTK_IS_DIALOG(object) && gtk_window_get_type_hint(window) != GDK_WINDOW_TYPE_HINT_DIALOG) return TRUE;
+#ifdef GDK_WINDOWING_X11
+  // Runs before the window is mapped; GDK keeps a user time later than its
+  // own last input time.
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+  if (gdkWindow != nullptr && GDK_IS_X11_WINDOW(gdkWindow)) {
+    gdk_x11_window_set_user_time(gdkWindow, gdk_x11_get_server_time(gdkWindow));
+  }
+#endif
+  return TRUE;  // stay installed
+}
+
+}  // namespace
+
+void GiveNewDialogsTheFocus() {
+  static bool s_bInstalled = false;
+  if (s_bInstalled) return;
+  s_bInstalled = true;
+  // Every widget's map passes here.
+  g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnWindowMapped, nullptr, nullptr);
+}
+
 void PresentWindow(void* pGtkWidget) {
   GtkWidget* top = TopLevelOf(pGtkWidget);
   if (top == nullptr) return;

@@ -40,4 +40,11 @@ void LetCompositorResize(void* pGtkWidget);
 // current time, so that focus-stealing prevention sees a fresh request.
 void PresentWindow(void* pGtkWidget);
 
+// From now on every dialog the program shows (message boxes, the folder
+// chooser, its own dialogs) reaches an X11 window manager stamped with the
+// display's current time, so that one that guards the focus (GNOME's does)
+// gives it the keys, as it does for a window the user just asked for,
+// instead of leaving them with the window below. The first call decides.
+void GiveNewDialogsTheFocus();
+
 }  // namespace platform

@@ -116,9 +116,6 @@ std::vector<GdkEvent*> CollectInput(GdkDisplay* display, bool bWait = false) {
   return held;
 }
 
-// Whether WaitForEvents' timer has fired (and so removed itself).
-bool g_bWaitTimerFired = false;
-
 // Windows that ask for motion hints (a pointer grab does) get no further
 // motion until the program reads the pointer, as GTK's handlers do.
 void RequestMotionEvents() {
@@ -143,14 +140,15 @@ void DeliverPendingPaints() {
 void WaitForEvents(unsigned nMaxWaitMs) {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return;
-  // The timer only bounds the sleep; it does nothing when it fires.
+  // The timer only bounds the sleep; it does nothing when it fires but note
+  // that it has removed itself (so it never outlives this call).
+  bool bFired = false;
   guint timer = g_timeout_add(nMaxWaitMs, [](gpointer pFired) -> gboolean {
     *static_cast<bool*>(pFired) = true;
     return G_SOURCE_REMOVE;
-  }, &g_bWaitTimerFired);
-  g_bWaitTimerFired = false;
+  }, &bFired);
   std::vector<GdkEvent*> held = CollectInput(display, true);
-  if (!g_bWaitTimerFired) g_source_remove(timer);
+  if (!bFired) g_source_remove(timer);
   RequeueAndFree(display, held);
 }
 

@@ -111,6 +111,9 @@ bool CQuillmonApp::OnInit() {
   // (The platform keeps its own reference to the cursor.)
   const wxCursor hand = LoadResourceCursor(quillmon::IDC_POINTING_HAND);
   if (hand.IsOk()) platform::SetButtonHoverCursor(hand.GetCursor());
+  // Questions and messages take the keys as they appear, also under a
+  // window manager that guards the focus.
+  platform::GiveNewDialogsTheFocus();
 
   // The view starts Joinly once per profile and records it there.
   CChildView::SetProfile(&m_profile.m_Profile);

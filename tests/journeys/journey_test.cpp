@@ -896,6 +896,8 @@ TEST_P(JourneyFrame, MoveTheFrameByItsBackgroundAndSizeItByACorner) {
   if (m_pDesktop->IsWayland()) {
     CloseResizerByMouse(pid, dragged);
   } else {
+    // (Without a window manager the keys go where the pointer is.)
+    Desktop::Click(dragged.x + kBackgroundX, dragged.y + kBackgroundY);
     CloseResizer(pid);
   }
 }
