@@ -320,17 +320,43 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     size_t mark = TraceMark();
     Desktop::Key("Escape");
     ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
-    // The question is traced when it is made; a compositor may give it the
-    // keys a moment after it shows. A person whose Return did nothing
-    // presses it again.
-    mark = TraceMark();
-    for (int i = 0; i < 5; ++i) {
-      Desktop::Key("Return");
-      if (!WaitTrace("modal-end", mark, 3000).empty()) break;
-    }
+    PressReturnUntilAnswered();
     const int nExit = WaitForExit(pid, 30000);
     if (nExit != 0) Shot("not-closed");
     EXPECT_EQ(nExit, 0);
+  }
+
+  // Presses Return in the message just traced until it ends. It is traced
+  // when it is made; a compositor may give it the keys a moment after it
+  // shows, and a person whose Return did nothing presses it again.
+  // Where keys never reach it (GNOME's window manager at times gives a
+  // message box no keys: its title stays grey), its right button is clicked.
+  void PressReturnUntilAnswered(pid_t pid = 0) {
+    const size_t mark = TraceMark();
+    for (int i = 0; i < 3; ++i) {
+      Desktop::Key("Return");
+      if (!WaitTrace("modal-end", mark, 3000).empty()) return;
+    }
+    if (pid <= 0) return;
+    Shot("keys-not-taken");
+    ClickRightButtonOfMessage(pid);
+    EXPECT_FALSE(WaitTrace("modal-end", mark, 10000).empty()) << "the message stayed";
+  }
+
+  // Clicks the right one of a message box's buttons (Yes; OK, which spans
+  // the box).
+  void ClickRightButtonOfMessage(pid_t pid) {
+    unsigned long message = 0;
+    for (int i = 0; i < 50 && message == 0; ++i) {
+      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+        ScreenRect r = Desktop::WindowRect(w);
+        if (r.width < 800 && r.width > 150 && r.height >= 60 && r.height < 300) message = w;
+      }
+      if (message == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(message, 0u) << "no message window";
+    const ScreenRect r = Desktop::WindowRect(message);
+    Desktop::Click(r.x + r.width * 3 / 4, r.y + r.height - 15);
   }
 
   // Closes the resizer with the mouse alone: the frame's close button, then
@@ -340,17 +366,7 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     const ViewLayout layout = ComputeViewLayout(frame.width, frame.height);
     ClickIn(frame, layout.close);
     ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
-    unsigned long question = 0;
-    for (int i = 0; i < 50 && question == 0; ++i) {
-      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
-        ScreenRect r = Desktop::WindowRect(w);
-        if (r.width < 800 && r.width > 150 && r.height >= 60 && r.height < 300) question = w;
-      }
-      if (question == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_NE(question, 0u) << "no question window";
-    const ScreenRect r = Desktop::WindowRect(question);
-    Desktop::Click(r.x + r.width * 3 / 4, r.y + r.height - 15);
+    ClickRightButtonOfMessage(pid);
     const int nExit = WaitForExit(pid, 30000);
     if (nExit != 0) Shot("not-closed");
     EXPECT_EQ(nExit, 0);
@@ -719,7 +735,7 @@ TEST_P(JourneyStop, StopALongRun) {
   EXPECT_LT(nHandled, static_cast<int>(paths.size())) << "Yes did not stop the run";
   EXPECT_EQ(nFailed, 0);
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark2).empty());
-  Desktop::Key("Return");
+  PressReturnUntilAnswered(m_pDesktop->IsWayland() ? pid : 0);
   // Only whole outputs, one for each file handled.
   size_t nOutputs = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
