@@ -18,3 +18,10 @@ class wxWindow;
 // otherwise every input event is taken and dropped.
 void RunDragLoop(wxWindow* pWnd, const wxMouseEvent& press, bool bMouseOnly,
                  const std::function<void(const wxPoint& travel)>& onMove);
+
+// Where the window system lets no program place its windows (Wayland
+// without an X server), the compositor moves the top-level window of pWnd
+// (nEdge < 0) or resizes it by edge nEdge (platform::WindowEdge) from the
+// press until the button is let go: returns true, and the caller runs no
+// loop of its own. Elsewhere returns false and does nothing.
+bool HandWindowDragToCompositor(wxWindow* pWnd, const wxMouseEvent& press, int nEdge = -1);

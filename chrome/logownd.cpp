@@ -86,6 +86,7 @@ void CLogoWnd::OnLeftDown(wxMouseEvent& event) {
 void CLogoWnd::DragOwner(const wxMouseEvent& press) {
   wxWindow* pOwner = GetParent();
   if (pOwner == nullptr) return;
+  if (HandWindowDragToCompositor(pOwner, press)) return;
   wxCursor hand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);
   // The owner goes to where it started plus the pointer's whole travel: its
   // rectangle as read back may still lag behind the last move.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "displaybackend.h"
 #include "kicker.h"
 #include "kickerstrings.h"
 #include "publisher_setting.h"
@@ -25,6 +26,9 @@ class CKickerApp : public wxApp {
   bool OnInit() override {
     // The question's buttons follow the user's locale, as the resizer's do.
     wxUILocale::UseDefault();
+    // The question takes the keys as it appears, also under a window
+    // manager that guards the focus.
+    platform::GiveNewDialogsTheFocus();
     return true;
   }
 };
@@ -111,6 +115,7 @@ class CWxKickerUi : public IKickerUi {
 wxIMPLEMENT_APP_NO_MAIN(CKickerApp);
 
 int main(int argc, char** argv) {
+  platform::ChooseDisplayBackend();
   CPublisher publisher;
   // Without a configured key nothing downloaded is ever installed, but the
   // resizer still starts.

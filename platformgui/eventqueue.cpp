@@ -95,13 +95,16 @@ void DeliverToGtk(GdkEvent* event, gpointer /*data*/) { gtk_main_do_event(event)
 // order, undelivered. The events left in GDK's queue follow. GDK holds back
 // events while it paints a frame, so reading its queue alone can miss input
 // for as long as no frame completes; its event source does not.
-std::vector<GdkEvent*> CollectInput(GdkDisplay* display) {
+// With bWait, first sleeps until some source of the main loop is ready (an
+// event from the display, a timer), instead of returning at once.
+std::vector<GdkEvent*> CollectInput(GdkDisplay* display, bool bWait = false) {
   std::vector<GdkEvent*> held;
   // A window's size or paint handler may call in again; the outer call is
   // already doing the work.
   if (g_pHeld != nullptr) return held;
   g_pHeld = &held;
   gdk_event_handler_set(HoldInput, nullptr, nullptr);
+  if (bWait) g_main_context_iteration(nullptr, TRUE);
   // Bounded: a source that keeps itself ready (an idle handler asking for
   // more) must not turn this into an endless loop.
   for (int i = 0; i < 200 && g_main_context_pending(nullptr); ++i) {
@@ -131,6 +134,21 @@ void DeliverPendingPaints() {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return;
   std::vector<GdkEvent*> held = CollectInput(display);
+  RequeueAndFree(display, held);
+}
+
+void WaitForEvents(unsigned nMaxWaitMs) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return;
+  // The timer only bounds the sleep; it does nothing when it fires but note
+  // that it has removed itself (so it never outlives this call).
+  bool bFired = false;
+  guint timer = g_timeout_add(nMaxWaitMs, [](gpointer pFired) -> gboolean {
+    *static_cast<bool*>(pFired) = true;
+    return G_SOURCE_REMOVE;
+  }, &bFired);
+  std::vector<GdkEvent*> held = CollectInput(display, true);
+  if (!bFired) g_source_remove(timer);
   RequeueAndFree(display, held);
 }
 

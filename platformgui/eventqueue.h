@@ -13,6 +13,12 @@ namespace platform {
 // window layer holds back its own posted events around this call.
 void DeliverPendingPaints();
 
+// Sleeps until the window system has something for the program (input,
+// a change of its windows, a timer), at most nMaxWaitMs, and handles what
+// DeliverPendingPaints handles; input stays queued. Long loops call it
+// when the queue is empty instead of asking again at once.
+void WaitForEvents(unsigned nMaxWaitMs);
+
 // Removes the first pending press of mouse button nButton (1 left, 3 right)
 // from the queue, together with the double-click GTK derived from it; every
 // other event stays queued in order. Returns whether one was removed.

@@ -121,6 +121,8 @@ void CChildView::StartJoinlyOnce() {
 
 void CChildView::OnSize(wxSizeEvent& event) {
   event.Skip();
+  const wxSize size = GetClientSize();
+  platform::TraceState("view-size", std::to_string(size.x) + " " + std::to_string(size.y));
   LayoutHints();
   LayoutControls();
   Refresh();

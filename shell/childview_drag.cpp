@@ -4,16 +4,32 @@
 #include <algorithm>
 
 #include "childview.h"
+#include "displaybackend.h"
 #include "dragloop.h"
 #include "frameborder.h"
 #include "picturebutton.h"
 #include "pictures.h"
 #include "resbitmap.h"
+#include "trace.h"
 
 namespace {
 
 CRect ToRect(const wxRect& rc) {
   return CRect{rc.x, rc.y, rc.x + rc.width, rc.y + rc.height};
+}
+
+// The compositor's name of a zone's edge.
+int ZoneEdge(int nZone) {
+  switch (nZone) {
+    case BORDER_TOPLEFT: return platform::EDGE_NORTH_WEST;
+    case BORDER_TOPRIGHT: return platform::EDGE_NORTH_EAST;
+    case BORDER_BOTTOMLEFT: return platform::EDGE_SOUTH_WEST;
+    case BORDER_BOTTOMRIGHT: return platform::EDGE_SOUTH_EAST;
+    case BORDER_LEFT: return platform::EDGE_WEST;
+    case BORDER_TOP: return platform::EDGE_NORTH;
+    case BORDER_RIGHT: return platform::EDGE_EAST;
+    default: return platform::EDGE_SOUTH;
+  }
 }
 
 }  // namespace
@@ -63,6 +79,12 @@ bool CChildView::HitTestPreview(const wxPoint& pt) const {
 void CChildView::OnLButtonDown(wxMouseEvent& event) {
   wxSize size = GetClientSize();
   int nZone = HitTestBorder(CRect{0, 0, size.x, size.y}, event.GetX(), event.GetY());
+  // Where in the view the press landed: under Wayland the only way to see
+  // from outside where the frame lies.
+  if (platform::TraceEnabled()) {
+    platform::Trace("view-press " + std::to_string(event.GetX()) + " " + std::to_string(event.GetY()) + " " +
+                    std::to_string(nZone));
+  }
   if (nZone != BORDER_NONE) {
     TrackBorderDrag(nZone, event);
     return;
@@ -94,6 +116,7 @@ void CChildView::OnMouseMove(wxMouseEvent& event) {
 }
 
 void CChildView::TrackBorderDrag(int nZone, const wxMouseEvent& press) {
+  if (HandWindowDragToCompositor(this, press, ZoneEdge(nZone))) return;
   wxWindow* pFrame = GetParent();
   const CRect rcStart = ToRect(pFrame->GetRect());
   // Every input event is taken; only the windows' paints get through.
@@ -106,6 +129,7 @@ void CChildView::TrackBorderDrag(int nZone, const wxMouseEvent& press) {
 }
 
 void CChildView::TrackMoveDrag(const wxMouseEvent& press) {
+  if (HandWindowDragToCompositor(this, press)) return;
   wxWindow* pFrame = GetParent();
   const wxRect rcStart = pFrame->GetRect();
   // Only mouse events are taken; keys and the rest wait for the loop.

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "childview.h"
+#include "displaybackend.h"
 #include "eventqueue.h"
 #include "helpwnd.h"
 #include "frameborder.h"
@@ -35,6 +36,8 @@ CMainFrame::CMainFrame(const CAppInfo& info)
               wxSize(START_WIDTH, START_HEIGHT),
               wxBORDER_NONE | wxFRAME_SHAPED | wxMINIMIZE_BOX | wxSYSTEM_MENU | wxCLIP_CHILDREN) {
   SetMinSize(wxSize(MIN_FRAME_WIDTH, MIN_FRAME_HEIGHT));
+  // Under Wayland the compositor sizes the frame when its edges are dragged.
+  if (platform::IsWaylandDisplay()) platform::LetCompositorResize(GetHandle());
   // The program's icon in the task bar and the window switcher.
   const wxIconBundle icons = LoadWindowIcons();
   if (!icons.IsEmpty()) SetIcons(icons);

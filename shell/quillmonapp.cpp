@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "childview.h"
+#include "displaybackend.h"
 #include "eventqueue.h"
 #include "inputgaps.h"
 #include "mainframe.h"
@@ -109,6 +110,9 @@ bool CQuillmonApp::OnInit() {
   // (The platform keeps its own reference to the cursor.)
   const wxCursor hand = LoadResourceCursor(quillmon::IDC_POINTING_HAND);
   if (hand.IsOk()) platform::SetButtonHoverCursor(hand.GetCursor());
+  // Questions and messages take the keys as they appear, also under a
+  // window manager that guards the focus.
+  platform::GiveNewDialogsTheFocus();
 
   // The view starts Joinly once per profile and records it there.
   CChildView::SetProfile(&m_profile.m_Profile);
@@ -145,7 +149,11 @@ void CQuillmonApp::OnRaiseRequest(bool bRestore) {
     if (!bRestore) return;
     pFrame->Restore();
   }
-  pFrame->Raise();
+  // Activated, not only raised: a window manager that guards the focus
+  // (GNOME's does) takes a request stamped with the time of the program's
+  // last input as stale and only marks the window; the display's current
+  // time is a fresh request.
+  platform::PresentWindow(pFrame->GetHandle());
   pFrame->RaiseOwnedWindows();
 }
 

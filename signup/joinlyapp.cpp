@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "displaybackend.h"
 #include "joinlydoc.h"
 #include "joinlyview.h"
 #include "mainfrm.h"
@@ -72,6 +73,7 @@ int CJoinlyApp::OnExit() {
 }
 
 int main(int argc, char** argv) {
+  platform::ChooseDisplayBackend();
   CJoinlyApp::SetArguments(std::vector<std::string>(argv, argv + argc));
   return wxEntry(argc, argv);
 }

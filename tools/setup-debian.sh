@@ -42,6 +42,9 @@ test_packages=(
   # journeys run under a real window manager as well as bare Xvfb, on real
   # photographs (13 JPEGs of 2.5 to 20 megapixels in /usr/share/backgrounds)
   openbox lomiri-wallpapers-16.04
+  # and in a Wayland session: GNOME's compositor nested in the journey's Xvfb,
+  # with and without Xwayland (its session bus from dbus-run-session)
+  mutter xwayland dbus
   imagemagick graphicsmagick libvips-tools python3 openssl curl
   # cjpeg and jpegtran: arithmetic-coded and restart-marker fuzz seeds
   libjpeg-turbo-progs time

@@ -20,6 +20,11 @@ extern char** environ;
 
 namespace {
 
+// The environment prefix of a shell command that asks about the programs'
+// windows: Xwayland's display in a Wayland session, else nothing (Xvfb).
+std::string g_strWindowsEnv;
+std::string g_strWindowsDisplay;
+
 std::vector<unsigned long> ParseWindowIds(const std::string& text, int nBase) {
   std::vector<unsigned long> ids;
   std::istringstream in(text);
@@ -41,7 +46,7 @@ int InfoNumber(const std::string& info, const std::string& strKey) {
 bool IsShownOnScreen(unsigned long nWindow) {
   // (xwininfo without a window waits for a click to pick one.)
   if (nWindow == 0) return false;
-  return CommandOutput("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null").find("IsViewable") !=
+  return CommandOutput(g_strWindowsEnv + "xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null").find("IsViewable") !=
          std::string::npos;
 }
 
@@ -85,7 +90,14 @@ int WaitForExit(pid_t pid, int nTimeoutMs) {
   }
 }
 
-Desktop::Desktop(bool bWindowManager, int nScreenWidth, int nScreenHeight) {
+Desktop::Desktop(bool bWindowManager, int nScreenWidth, int nScreenHeight)
+    : Desktop(bWindowManager ? Session::OPENBOX : Session::BARE, std::string(), nScreenWidth, nScreenHeight) {}
+
+Desktop::Desktop(Session session, const std::string& strRuntimeDir, int nScreenWidth, int nScreenHeight)
+    : m_session(session) {
+  g_strWindowsEnv.clear();
+  g_strWindowsDisplay.clear();
+  const bool bWindowManager = session == Session::OPENBOX;
   // The server picks a free display and writes its number into the pipe.
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -121,16 +133,103 @@ Desktop::Desktop(bool bWindowManager, int nScreenWidth, int nScreenHeight) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
+  if (IsWayland()) StartWayland(strRuntimeDir, nScreenWidth, nScreenHeight);
+}
+
+void Desktop::StartWayland(const std::string& strRuntimeDir, int nScreenWidth, int nScreenHeight) {
+  m_strWaylandName = "snapfit-wayland-" + std::to_string(m_nDisplay);
+  m_strLog = strRuntimeDir + "/mutter.log";
+  // The compositor with a session bus of its own, in a process group of its
+  // own so that it goes with Xwayland and the bus; its output in a log,
+  // where it names Xwayland's display.
+  std::string cmd = "exec dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display='" +
+                    m_strWaylandName + "' >'" + m_strLog + "' 2>&1";
+  if (m_session == Session::WAYLAND) {
+    cmd.replace(cmd.find(" --no-x11"), 9, "");
+  }
+  const std::string mode = std::to_string(nScreenWidth) + "x" + std::to_string(nScreenHeight);
+  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + strRuntimeDir, "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + mode,
+                                  "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"};
+  std::vector<std::string> all;
+  for (char** pp = environ; *pp != nullptr; ++pp) {
+    std::string var = *pp;
+    if (var.rfind("XDG_RUNTIME_DIR=", 0) != 0 && var.rfind("WAYLAND_DISPLAY=", 0) != 0) all.push_back(var);
+  }
+  all.insert(all.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (std::string& e : all) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  const char* argv[] = {"sh", "-c", cmd.c_str(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, "sh", nullptr, &attr, const_cast<char**>(argv), envp.data()) != 0) pid = -1;
+  posix_spawnattr_destroy(&attr);
+  if (pid <= 0) return;
+  m_pidWm = pid;
+  // Ready once its socket is there, and with Xwayland once that names its
+  // display and has written its key.
+  const std::string socket = strRuntimeDir + "/" + m_strWaylandName;
+  bool bReady = false;
+  for (int i = 0; i < 300 && !bReady; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (access(socket.c_str(), F_OK) != 0) continue;
+    if (m_session == Session::WAYLAND_ONLY) {
+      bReady = true;
+      continue;
+    }
+    std::string log = CommandOutput("cat '" + m_strLog + "' 2>/dev/null");
+    size_t n = log.find("public X11 display :");
+    std::string auth = CommandOutput("ls -1 '" + strRuntimeDir + "'/.mutter-Xwaylandauth.* 2>/dev/null");
+    if (n == std::string::npos || auth.empty()) continue;
+    m_strXwaylandDisplay = ":" + std::to_string(std::atoi(log.c_str() + n + 20));
+    m_strXwaylandAuth = auth.substr(0, auth.find('\n'));
+    g_strWindowsEnv = "DISPLAY=" + m_strXwaylandDisplay + " XAUTHORITY='" + m_strXwaylandAuth + "' ";
+    g_strWindowsDisplay = m_strXwaylandDisplay;
+    // (Xvfb asks for no key, so this process may hold Xwayland's.)
+    setenv("XAUTHORITY", m_strXwaylandAuth.c_str(), 1);
+    // Xwayland answers once it runs, and mutter manages it once it has
+    // announced itself there.
+    bReady = CommandOutput(g_strWindowsEnv + "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+             std::string::npos;
+  }
+  if (!bReady) {
+    std::fprintf(stderr, "the Wayland session did not start:\n%s\n",
+                 CommandOutput("cat '" + m_strLog + "' 2>/dev/null").c_str());
+    kill(-m_pidWm, SIGKILL);
+    WaitForExit(m_pidWm, 5000);
+    m_pidWm = -1;
+  }
+}
+
+std::vector<std::string> Desktop::ProgramEnv() const {
+  switch (m_session) {
+    case Session::WAYLAND:
+      return {"WAYLAND_DISPLAY=" + m_strWaylandName, "DISPLAY=" + m_strXwaylandDisplay,
+              "XAUTHORITY=" + m_strXwaylandAuth};
+    case Session::WAYLAND_ONLY:
+      return {"WAYLAND_DISPLAY=" + m_strWaylandName, "DISPLAY="};
+    default:
+      return {};
+  }
 }
 
 Desktop::~Desktop() {
+  g_strWindowsEnv.clear();
+  g_strWindowsDisplay.clear();
+  unsetenv("XAUTHORITY");
   for (pid_t pid : {m_pidWm, m_pidX}) {
     if (pid > 0) {
-      kill(pid, SIGTERM);
+      // The Wayland session goes with its process group (Xwayland, the bus).
+      const pid_t target = IsWayland() && pid == m_pidWm ? -pid : pid;
+      kill(target, SIGTERM);
       if (WaitForExit(pid, 5000) == -1) {
-        kill(pid, SIGKILL);
+        kill(target, SIGKILL);
         WaitForExit(pid, 5000);
       }
+      if (target < 0) kill(target, SIGKILL);
     }
   }
 }
@@ -142,7 +241,9 @@ std::string Desktop::Xdotool(const std::vector<std::string>& args) {
     for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     cmd += " " + quoted + "'";
   }
-  return CommandOutput(cmd + " 2>/dev/null");
+  const bool bWindows = !args.empty() && (args[0] == "search" || args[0].rfind("window", 0) == 0 ||
+                                          args[0] == "getactivewindow" || args[0] == "getwindowfocus");
+  return CommandOutput((bWindows ? g_strWindowsEnv : std::string()) + cmd + " 2>/dev/null");
 }
 
 void Desktop::Click(int x, int y) {
@@ -172,7 +273,7 @@ ScreenRect Desktop::WindowRect(unsigned long nWindow) {
   if (nWindow == 0) return ScreenRect();
   // xwininfo's absolute corner is right under a window manager too (xdotool's
   // geometry adds the frame's offset).
-  std::string info = CommandOutput("xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null");
+  std::string info = CommandOutput(g_strWindowsEnv + "xwininfo -id " + std::to_string(nWindow) + " 2>/dev/null");
   ScreenRect r;
   if (info.find("Absolute upper-left X:") == std::string::npos) return r;
   r.x = InfoNumber(info, "Absolute upper-left X:");
@@ -184,7 +285,7 @@ ScreenRect Desktop::WindowRect(unsigned long nWindow) {
 
 std::vector<unsigned long> Desktop::StackingOrder() const {
   if (HasWindowManager()) {
-    std::string out = CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
+    std::string out = CommandOutput(g_strWindowsEnv + "xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
     size_t n = out.find('#');
     if (n == std::string::npos) return {};
     std::string list = out.substr(n + 1);
@@ -192,7 +293,7 @@ std::vector<unsigned long> Desktop::StackingOrder() const {
     return ParseWindowIds(list, 16);
   }
   // xwininfo lists the root's children from the top down.
-  std::string out = CommandOutput("xwininfo -root -children 2>/dev/null");
+  std::string out = CommandOutput(g_strWindowsEnv + "xwininfo -root -children 2>/dev/null");
   std::vector<unsigned long> ids;
   std::istringstream in(out);
   std::string line;
@@ -223,7 +324,7 @@ bool Desktop::IsUncovered(unsigned long nWindow) const {
 
 std::pair<int, int> Desktop::CursorHotSpot() {
   std::pair<int, int> hot{-1, -1};
-  Display* pDisplay = XOpenDisplay(nullptr);
+  Display* pDisplay = XOpenDisplay(g_strWindowsDisplay.empty() ? nullptr : g_strWindowsDisplay.c_str());
   if (pDisplay == nullptr) return hot;
   if (XFixesCursorImage* pImage = XFixesGetCursorImage(pDisplay)) {
     hot = {pImage->xhot, pImage->yhot};

@@ -1,5 +1,7 @@
 // A desktop of its own for one journey: an X server (Xvfb) on a free display,
-// optionally a window manager (openbox), and the tools a person's hands and
+// optionally a window manager (openbox) or a Wayland session (GNOME's
+// compositor nested in that X server, with or without its X server for X
+// clients, Xwayland), and the tools a person's hands and
 // eyes stand in for: xdotool for real key presses and clicks (sent as input
 // of the display, not to a window), xwininfo and xprop to see where windows
 // are and how they are stacked, import for screenshots.
@@ -17,19 +19,41 @@ struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+enum class Session {
+  BARE,         // Xvfb alone
+  OPENBOX,      // Xvfb with openbox
+  WAYLAND,      // mutter nested in Xvfb, programs on Xwayland where they choose it
+  WAYLAND_ONLY  // mutter nested in Xvfb without Xwayland
+};
+
 class Desktop {
  public:
   // Starts the X server (and openbox when bWindowManager) and points DISPLAY
   // of this process, and so of every program it starts, at it.
   explicit Desktop(bool bWindowManager, int nScreenWidth = 1280, int nScreenHeight = 1024);
+  // The same for any session; a Wayland session puts its socket into
+  // strRuntimeDir (the programs' XDG_RUNTIME_DIR). The hands (xdotool) and
+  // the eyes on the screen (screenshots, pixels) stay on Xvfb, where the
+  // compositor's window shows the session and takes its input; the
+  // questions about windows (where, which, stacking) go to Xwayland.
+  Desktop(Session session, const std::string& strRuntimeDir, int nScreenWidth = 1280,
+          int nScreenHeight = 1024);
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
-  bool IsReady() const { return m_nDisplay >= 0; }
+  bool IsReady() const { return m_nDisplay >= 0 && (m_session == Session::BARE || m_pidWm > 0); }
   bool HasWindowManager() const { return m_pidWm > 0; }
+  Session GetSession() const { return m_session; }
+  bool IsWayland() const { return m_session == Session::WAYLAND || m_session == Session::WAYLAND_ONLY; }
+  // What the programs' environment needs for this session (NAME=value):
+  // the Wayland socket and Xwayland's display and key, or an X display
+  // unset for a session without X.
+  std::vector<std::string> ProgramEnv() const;
 
-  // Runs xdotool with these arguments to its end; its standard output.
+  // Runs xdotool with these arguments to its end; its standard output. Its
+  // input goes to Xvfb; "search" and the window commands ask the display the
+  // programs' windows are on.
   static std::string Xdotool(const std::vector<std::string>& args);
   // A left click at a point of the screen.
   static void Click(int x, int y);
@@ -61,9 +85,13 @@ class Desktop {
   static void Screenshot(const std::string& strPath);
 
  private:
+  void StartWayland(const std::string& strRuntimeDir, int nScreenWidth, int nScreenHeight);
+
+  Session m_session = Session::BARE;
   int m_nDisplay = -1;
   pid_t m_pidX = -1;
-  pid_t m_pidWm = -1;
+  pid_t m_pidWm = -1;  // openbox, or the Wayland session's process group
+  std::string m_strWaylandName, m_strXwaylandDisplay, m_strXwaylandAuth, m_strLog;
 };
 
 // Starts a program with the arguments and environment additions (NAME=value);

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -73,17 +75,25 @@ const Texts kJapanese = {"ja_JP.UTF-8",
 
 struct JourneyParam {
   const Texts* pTexts;
-  bool bWindowManager;
+  Session session;
 };
 
+const char* SessionName(Session session) {
+  switch (session) {
+    case Session::BARE: return "NoWindowManager";
+    case Session::OPENBOX: return "Openbox";
+    case Session::WAYLAND: return "Wayland";
+    case Session::WAYLAND_ONLY: return "WaylandWithoutXwayland";
+  }
+  return "";
+}
+
 std::string ParamName(const testing::TestParamInfo<JourneyParam>& info) {
-  return std::string(info.param.pTexts == &kJapanese ? "Japanese" : "English") +
-         (info.param.bWindowManager ? "Openbox" : "NoWindowManager");
+  return std::string(info.param.pTexts == &kJapanese ? "Japanese" : "English") + SessionName(info.param.session);
 }
 
 void PrintTo(const JourneyParam& param, std::ostream* os) {
-  *os << (param.pTexts == &kJapanese ? "Japanese" : "English")
-      << (param.bWindowManager ? " under openbox" : " without a window manager");
+  *os << (param.pTexts == &kJapanese ? "Japanese" : "English") << " " << SessionName(param.session);
 }
 
 // Mnemonics of GTK's Yes and No buttons, the same in both languages.
@@ -94,8 +104,10 @@ class Journey : public testing::TestWithParam<JourneyParam> {
  protected:
   void SetUp() override {
     m_texts = *GetParam().pTexts;
-    m_pDesktop = std::make_unique<Desktop>(GetParam().bWindowManager);
-    ASSERT_TRUE(m_pDesktop->IsReady()) << "no X server";
+    m_run = m_dir.MakeFolder("run");
+    chmod(m_run.c_str(), 0700);
+    m_pDesktop = std::make_unique<Desktop>(GetParam().session, m_run);
+    ASSERT_TRUE(m_pDesktop->IsReady()) << "no X server or no session";
     m_prog = m_dir.MakeFolder("prog") + "/";
     for (const char* name : {"quillmon.bin", "kicker", "joinly", "qinstall"}) {
       fs::copy_file(std::string(PROGRAM_DIR) + "/" + name, m_prog + name);
@@ -105,8 +117,6 @@ class Journey : public testing::TestWithParam<JourneyParam> {
       fs::copy_file(src, m_photos + fs::path(src).filename().string());
     }
     ASSERT_GE(PhotoNames().size(), 10u) << "the photographs are missing; run tools/setup-debian.sh";
-    m_run = m_dir.MakeFolder("run");
-    chmod(m_run.c_str(), 0700);
     m_home = m_dir.MakeFolder("home");
     m_trace = m_dir / "trace.txt";
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
@@ -139,6 +149,7 @@ class Journey : public testing::TestWithParam<JourneyParam> {
         std::string("SNAPFIT_ONLINE=") + (bOnline ? "1" : "0"), "SNAPFIT_WEB_HOST=" + strWebHost,
         "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"};
     if (!m_strJobs.empty()) env.push_back("SNAPFIT_JOBS=" + m_strJobs);
+    for (const std::string& var : m_pDesktop->ProgramEnv()) env.push_back(var);
     return env;
   }
 
@@ -225,7 +236,7 @@ class Journey : public testing::TestWithParam<JourneyParam> {
   // The resizer's frame: its window and its place on the screen.
   // A window manager may still move the frame after it is mapped, so the
   // place is taken once it has held still for a moment.
-  ScreenRect FindFrame() {
+  ScreenRect FindFrame(int nWidth = 800, int nHeight = 600) {
     ScreenRect found;
     int nSame = 0;
     for (int i = 0; i < 100 && nSame < 3; ++i) {
@@ -233,7 +244,7 @@ class Journey : public testing::TestWithParam<JourneyParam> {
       pid_t pid = ResizerPid();
       for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
         ScreenRect r = Desktop::WindowRect(w);
-        if (r.width == 800 && r.height == 600) now = r;
+        if (r.width == nWidth && r.height == nHeight) now = r;
       }
       const bool bSame = now.width > 0 && now.x == found.x && now.y == found.y;
       nSame = bSame ? nSame + 1 : 0;
@@ -309,8 +320,56 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     size_t mark = TraceMark();
     Desktop::Key("Escape");
     ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
-    Desktop::Key("Return");
-    EXPECT_EQ(WaitForExit(pid, 30000), 0);
+    PressReturnUntilAnswered();
+    const int nExit = WaitForExit(pid, 30000);
+    if (nExit != 0) Shot("not-closed");
+    EXPECT_EQ(nExit, 0);
+  }
+
+  // Presses Return in the message just traced until it ends. It is traced
+  // when it is made; a compositor may give it the keys a moment after it
+  // shows, and a person whose Return did nothing presses it again.
+  // Where keys never reach it (GNOME's window manager at times gives a
+  // message box no keys: its title stays grey), its right button is clicked.
+  void PressReturnUntilAnswered(pid_t pid = 0) {
+    const size_t mark = TraceMark();
+    for (int i = 0; i < 3; ++i) {
+      Desktop::Key("Return");
+      if (!WaitTrace("modal-end", mark, 3000).empty()) return;
+    }
+    if (pid <= 0) return;
+    Shot("keys-not-taken");
+    ClickRightButtonOfMessage(pid);
+    EXPECT_FALSE(WaitTrace("modal-end", mark, 10000).empty()) << "the message stayed";
+  }
+
+  // Clicks the right one of a message box's buttons (Yes; OK, which spans
+  // the box).
+  void ClickRightButtonOfMessage(pid_t pid) {
+    unsigned long message = 0;
+    for (int i = 0; i < 50 && message == 0; ++i) {
+      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+        ScreenRect r = Desktop::WindowRect(w);
+        if (r.width < 800 && r.width > 150 && r.height >= 60 && r.height < 300) message = w;
+      }
+      if (message == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(message, 0u) << "no message window";
+    const ScreenRect r = Desktop::WindowRect(message);
+    Desktop::Click(r.x + r.width * 3 / 4, r.y + r.height - 15);
+  }
+
+  // Closes the resizer with the mouse alone: the frame's close button, then
+  // Yes in the question (the right one of its two buttons).
+  void CloseResizerByMouse(pid_t pid, const ScreenRect& frame) {
+    size_t mark = TraceMark();
+    const ViewLayout layout = ComputeViewLayout(frame.width, frame.height);
+    ClickIn(frame, layout.close);
+    ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
+    ClickRightButtonOfMessage(pid);
+    const int nExit = WaitForExit(pid, 30000);
+    if (nExit != 0) Shot("not-closed");
+    EXPECT_EQ(nExit, 0);
   }
 
   Texts m_texts{};
@@ -324,6 +383,11 @@ class Journey : public testing::TestWithParam<JourneyParam> {
 };
 
 const ViewLayout kLayout = ComputeViewLayout(800, 600);
+
+// A point of the view's own background: below the logo, above the list,
+// left of the settings panel, and away from the edges.
+constexpr int kBackgroundX = 300;
+constexpr int kBackgroundY = 57;
 
 // The pixel size and byte count in a preview caption "W×H, K KB (N byte)".
 bool ParseCaption(const std::string& line, int& w, int& h, long& bytes) {
@@ -671,7 +735,7 @@ TEST_P(JourneyStop, StopALongRun) {
   EXPECT_LT(nHandled, static_cast<int>(paths.size())) << "Yes did not stop the run";
   EXPECT_EQ(nFailed, 0);
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark2).empty());
-  Desktop::Key("Return");
+  PressReturnUntilAnswered(m_pDesktop->IsWayland() ? pid : 0);
   // Only whole outputs, one for each file handled.
   size_t nOutputs = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
@@ -679,7 +743,14 @@ TEST_P(JourneyStop, StopALongRun) {
     EXPECT_GT(PictureSize(entry.path().string()).first, 0) << entry.path();
   }
   EXPECT_EQ(nOutputs, static_cast<size_t>(nHandled));
-  CloseResizer(pid);
+  // GNOME's window manager gives the keys back to no window of the program
+  // when the message that followed the progress window closes: closed with
+  // the mouse there.
+  if (m_pDesktop->IsWayland()) {
+    CloseResizerByMouse(pid, frame);
+  } else {
+    CloseResizer(pid);
+  }
 }
 
 // J6: Escape in the settings dialog closes only the dialog; Escape with the
@@ -738,9 +809,9 @@ TEST_P(Journey, EscapeReturnAndTheNextStart) {
 // (-1, -1), partly off the screen, as centring gives.
 TEST_P(JourneyStop, FrameStartsAtMinusOneOnAScreenTooSmall) {
   // Where the program puts it, not where a window manager would move it.
-  if (GetParam().bWindowManager || GetParam().pTexts != &kEnglish) GTEST_SKIP() << "once, bare";
+  if (GetParam().session != Session::BARE || GetParam().pTexts != &kEnglish) GTEST_SKIP() << "once, bare";
   m_pDesktop.reset();
-  m_pDesktop = std::make_unique<Desktop>(GetParam().bWindowManager, 798, 598);
+  m_pDesktop = std::make_unique<Desktop>(GetParam().session, m_run, 798, 598);
   ASSERT_TRUE(m_pDesktop->IsReady());
   ScreenRect frame;
   pid_t pid = StartResizer(0, frame);
@@ -750,13 +821,252 @@ TEST_P(JourneyStop, FrameStartsAtMinusOneOnAScreenTooSmall) {
   CloseResizer(pid);
 }
 
+
+// A press at (x, y), moves there by (dx, dy) in steps, a release: a person's
+// drag.
+void DragBy(int x, int y, int dx, int dy) {
+  Desktop::Xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.3", "mousedown", "1",
+                    "sleep", "0.2", "mousemove", std::to_string(x + dx / 3), std::to_string(y + dy / 3), "sleep",
+                    "0.2", "mousemove", std::to_string(x + 2 * dx / 3), std::to_string(y + 2 * dy / 3), "sleep",
+                    "0.2", "mousemove", std::to_string(x + dx), std::to_string(y + dy), "sleep", "0.4",
+                    "mouseup", "1"});
+}
+
+// The frame's journeys: moved by its background, sized by a corner, the logo
+// docked at its corner all the while; a second start brings it forward.
+class JourneyFrame : public Journey {
+ protected:
+  // The logo window of the resizer; width 0 when there is none.
+  ScreenRect FindLogo() {
+    for (unsigned long w : Desktop::WindowsOfProcess(ResizerPid())) {
+      ScreenRect r = Desktop::WindowRect(w);
+      if (r.width == 380 && r.height == 50) return r;
+    }
+    return ScreenRect();
+  }
+  // Waits until the logo lies 5 pixels above and left of the frame's corner.
+  bool WaitLogoDocked(const ScreenRect& frame, ScreenRect& logo) {
+    for (int i = 0; i < 50; ++i) {
+      logo = FindLogo();
+      if (logo.width > 0 && logo.x == frame.x - 5 && logo.y == frame.y - 5) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // Waits until the frame of that size lies at (x, y).
+  ScreenRect WaitFrameAt(int x, int y, int nWidth = 800, int nHeight = 600) {
+    ScreenRect frame;
+    for (int i = 0; i < 10; ++i) {
+      frame = FindFrame(nWidth, nHeight);
+      if (frame.width > 0 && frame.x == x && frame.y == y) break;
+    }
+    return frame;
+  }
+};
+
+TEST_P(JourneyFrame, MoveTheFrameByItsBackgroundAndSizeItByACorner) {
+  ScreenRect frame;
+  pid_t pid = StartResizer(0, frame);
+  ASSERT_GT(frame.width, 0);
+  ScreenRect logo;
+  EXPECT_TRUE(WaitLogoDocked(frame, logo)) << "logo at " << logo.x << "," << logo.y << ", frame at " << frame.x
+                                           << "," << frame.y;
+
+  // Dragged by its background by (-120, +80), the frame moves by as much.
+  size_t mark = TraceMark();
+  DragBy(frame.x + kBackgroundX, frame.y + kBackgroundY, -120, 80);
+  EXPECT_EQ(WaitTrace("view-press ", mark), "view-press " + std::to_string(kBackgroundX) + " " +
+                                                std::to_string(kBackgroundY) + " 0");
+  ScreenRect moved = WaitFrameAt(frame.x - 120, frame.y + 80);
+  Shot("moved");
+  EXPECT_EQ(moved.x, frame.x - 120) << TraceText();
+  EXPECT_EQ(moved.y, frame.y + 80);
+  EXPECT_TRUE(WaitLogoDocked(moved, logo)) << "logo at " << logo.x << "," << logo.y << ", frame at " << moved.x
+                                           << "," << moved.y;
+
+  // Dragged by its lower right corner by (+60, +40), it grows by as much
+  // and stays where it is; the logo stays.
+  mark = TraceMark();
+  DragBy(moved.x + moved.width - 6, moved.y + moved.height - 6, 60, 40);
+  EXPECT_FALSE(WaitTrace("view-size 860 640", mark).empty()) << TraceText();
+  ScreenRect sized = WaitFrameAt(moved.x, moved.y, 860, 640);
+  Shot("sized");
+  EXPECT_EQ(sized.x, moved.x);
+  EXPECT_EQ(sized.y, moved.y);
+  EXPECT_EQ(sized.width, 860);
+  EXPECT_TRUE(WaitLogoDocked(sized, logo)) << "logo at " << logo.x << "," << logo.y;
+
+  // Dragged by the logo, the frame follows the pointer, the logo with it.
+  const ScreenRect logoBefore = logo;
+  DragBy(logo.x + 300, logo.y + 25, 50, 30);
+  ScreenRect dragged = WaitFrameAt(sized.x + 50, sized.y + 30, 860, 640);
+  Shot("dragged-by-logo");
+  EXPECT_EQ(dragged.x, sized.x + 50);
+  EXPECT_EQ(dragged.y, sized.y + 30);
+  EXPECT_TRUE(WaitLogoDocked(dragged, logo)) << "logo at " << logo.x << "," << logo.y << ", before at "
+                                             << logoBefore.x << "," << logoBefore.y;
+  // Under GNOME's window manager the close question at times got no keys
+  // after a press on the frame (Escape reached the view, Return never the
+  // question, whose title stayed grey): closed with the mouse there, as a
+  // person whose keys do nothing would.
+  if (m_pDesktop->IsWayland()) {
+    CloseResizerByMouse(pid, dragged);
+  } else {
+    // (Without a window manager the keys go where the pointer is.)
+    Desktop::Click(dragged.x + kBackgroundX, dragged.y + kBackgroundY);
+    CloseResizer(pid);
+  }
+}
+
+TEST_P(JourneyFrame, ASecondStartBringsTheFrameForward) {
+  ScreenRect frame;
+  pid_t pid = StartResizer(0, frame);
+  ASSERT_GT(frame.width, 0);
+  unsigned long nFrame = 0;
+  for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+    if (Desktop::WindowRect(w).width == 800) nFrame = w;
+  }
+  ASSERT_NE(nFrame, 0u);
+  // Another program's window over the whole frame, which a person then works in.
+  std::vector<std::string> env = Env(false);
+  pid_t cover = StartProgram({"xmessage", "-geometry", "1200x950+20+20", "another program"}, env);
+  ASSERT_GT(cover, 0);
+  m_started.push_back(cover);
+  unsigned long nCover = 0;
+  for (int i = 0; i < 100 && nCover == 0; ++i) {
+    std::vector<unsigned long> windows = Desktop::WindowsOfProcess(cover);
+    if (windows.empty()) windows = Desktop::WindowsNamed("xmessage");
+    if (!windows.empty()) nCover = windows.front();
+    if (nCover == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(nCover, 0u) << "the other program's window did not appear";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Desktop::Click(600, 900);
+  auto above = [&](unsigned long nTop, unsigned long nBottom) {
+    std::vector<unsigned long> order = m_pDesktop->StackingOrder();
+    auto t = std::find(order.begin(), order.end(), nTop);
+    auto b = std::find(order.begin(), order.end(), nBottom);
+    return t != order.end() && b != order.end() && t > b;
+  };
+  for (int i = 0; i < 50 && !above(nCover, nFrame); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(above(nCover, nFrame)) << "the other window is not over the frame";
+  Shot("covered");
+
+  // The second start hands its photo over and ends; the frame comes forward
+  // with the photo in its list.
+  const std::string photo = PhotoNames().front();
+  size_t mark = TraceMark();
+  pid_t second = StartProgram({m_prog + "quillmon.bin", photo}, Env(false));
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitForExit(second, 30000), 0);
+  EXPECT_FALSE(WaitTrace("drop-end 1", mark, 30000).empty()) << TraceText();
+  bool bForward = false;
+  for (int i = 0; i < 100 && !bForward; ++i) {
+    bForward = above(nFrame, nCover);
+    if (!bForward) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  Shot("forward");
+  EXPECT_TRUE(bForward) << "the frame stayed behind the other window";
+  if (m_pDesktop->HasWindowManager()) {
+    std::string active;
+    for (int i = 0; i < 50; ++i) {
+      active = Desktop::Xdotool({"getactivewindow"});
+      if (std::strtoul(active.c_str(), nullptr, 10) == nFrame) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(std::strtoul(active.c_str(), nullptr, 10), nFrame) << "the frame is not the active window";
+  }
+  kill(cover, SIGTERM);
+  // (Under GNOME's window manager, with the mouse: see above.)
+  if (m_pDesktop->IsWayland()) {
+    CloseResizerByMouse(pid, frame);
+  } else {
+    Desktop::Click(frame.x + kBackgroundX, frame.y + kBackgroundY);
+    CloseResizer(pid);
+  }
+}
+
+// A backend the user chose stays chosen: with GDK_BACKEND=wayland the
+// resizer runs on the Wayland socket and shows no window on Xwayland.
+class JourneyBackend : public Journey {};
+TEST_P(JourneyBackend, ABackendTheUserChoseWins) {
+  std::vector<std::string> env = Env(false);
+  env.push_back("GDK_BACKEND=wayland");
+  pid_t pid = StartProgram({m_prog + "quillmon.bin"}, env);
+  ASSERT_GT(pid, 0);
+  m_started.push_back(pid);
+  // (Started: its frame has been shown, wherever.)
+  ASSERT_FALSE(WaitTrace("started 0").empty()) << TraceText();
+  Shot("started");
+  EXPECT_TRUE(Desktop::WindowsOfProcess(pid).empty()) << "a window on Xwayland";
+}
+
+// Wayland without Xwayland: the program cannot place its windows nor learn
+// where they are; the compositor moves and sizes the frame. Where the frame
+// lies is read from where a press lands in the view.
+class JourneyWaylandOnly : public Journey {
+ protected:
+  // The view's place on the screen, from a click at (x, y) that lands in it.
+  bool ViewOrigin(int x, int y, int& nLeft, int& nTop) {
+    size_t mark = TraceMark();
+    Desktop::Click(x, y);
+    std::string press = WaitTrace("view-press ", mark, 10000);
+    int vx = 0, vy = 0;
+    if (press.empty() || std::sscanf(press.c_str(), "view-press %d %d", &vx, &vy) != 2) return false;
+    nLeft = x - vx;
+    nTop = y - vy;
+    return true;
+  }
+};
+
+TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
+  pid_t pid = Start("quillmon.bin");
+  ASSERT_FALSE(WaitTrace("started 0").empty()) << TraceText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  Shot("started");
+  // The compositor puts the new window where it likes; one that size covers
+  // the screen's middle wherever it lies (mutter puts it at the top left).
+  int left = 0, top = 0;
+  ASSERT_TRUE(ViewOrigin(640, 512, left, top)) << TraceText();
+  ASSERT_TRUE(ViewOrigin(left + kBackgroundX, top + kBackgroundY, left, top)) << TraceText();
+
+  // Dragged by its background by (-120, +80), the frame moves by as much: a
+  // press where the background now is lands on the same point of the view.
+  DragBy(left + kBackgroundX, top + kBackgroundY, -120, 80);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("moved");
+  int movedLeft = 0, movedTop = 0;
+  ASSERT_TRUE(ViewOrigin(left - 120 + kBackgroundX, top + 80 + kBackgroundY, movedLeft, movedTop)) << TraceText();
+  EXPECT_EQ(movedLeft, left - 120);
+  EXPECT_EQ(movedTop, top + 80);
+
+  // Dragged by its lower right corner by (+60, +40), it grows by as much.
+  size_t mark = TraceMark();
+  DragBy(movedLeft + 800 - 6, movedTop + 600 - 6, 60, 40);
+  EXPECT_FALSE(WaitTrace("view-size 860 640", mark).empty()) << TraceText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("sized");
+  // Still usable: the close question comes and closes it.
+  CloseResizer(pid);
+}
+
 INSTANTIATE_TEST_SUITE_P(UnderOpenbox, Journey,
-                         testing::Values(JourneyParam{&kEnglish, true}, JourneyParam{&kJapanese, true}),
+                         testing::Values(JourneyParam{&kEnglish, Session::OPENBOX},
+                                         JourneyParam{&kJapanese, Session::OPENBOX}),
                          ParamName);
-// The stop question stands on top without a window manager too.
-INSTANTIATE_TEST_SUITE_P(Desktops, JourneyStop,
-                         testing::Values(JourneyParam{&kEnglish, true}, JourneyParam{&kJapanese, true},
-                                         JourneyParam{&kEnglish, false}, JourneyParam{&kJapanese, false}),
+// The stop question stands on top without a window manager and in a Wayland
+// session too; there the frame's journeys run as well.
+const auto kDesktops = testing::Values(
+    JourneyParam{&kEnglish, Session::OPENBOX}, JourneyParam{&kJapanese, Session::OPENBOX},
+    JourneyParam{&kEnglish, Session::BARE}, JourneyParam{&kJapanese, Session::BARE},
+    JourneyParam{&kEnglish, Session::WAYLAND}, JourneyParam{&kJapanese, Session::WAYLAND});
+INSTANTIATE_TEST_SUITE_P(Desktops, JourneyStop, kDesktops, ParamName);
+INSTANTIATE_TEST_SUITE_P(Desktops, JourneyFrame, kDesktops, ParamName);
+INSTANTIATE_TEST_SUITE_P(Wayland, JourneyBackend, testing::Values(JourneyParam{&kEnglish, Session::WAYLAND}),
+                         ParamName);
+INSTANTIATE_TEST_SUITE_P(WithoutXwayland, JourneyWaylandOnly,
+                         testing::Values(JourneyParam{&kEnglish, Session::WAYLAND_ONLY},
+                                         JourneyParam{&kJapanese, Session::WAYLAND_ONLY}),
                          ParamName);
 
 }  // namespace

@@ -1,0 +1,109 @@
+#include "displaybackend.h"
+
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+bool IsSet(const char* pszName) {
+  const char* psz = std::getenv(pszName);
+  return psz != nullptr && *psz != '\0';
+}
+
+GtkWidget* TopLevelOf(void* pGtkWidget) {
+  auto* widget = static_cast<GtkWidget*>(pGtkWidget);
+  if (widget == nullptr || !GTK_IS_WIDGET(widget)) return nullptr;
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  return top != nullptr && GTK_IS_WINDOW(top) ? top : nullptr;
+}
+
+}  // namespace
+
+void ChooseDisplayBackend() {
+  if (IsSet("GDK_BACKEND")) return;
+  // Only this process: GDK_BACKEND in the environment would also bind the
+  // programs it starts (the web browser, the resizer started by the
+  // launcher), which choose for themselves. GDK opens the first backend of
+  // the list that works, so without a reachable X display Wayland remains.
+  if (IsSet("WAYLAND_DISPLAY") && IsSet("DISPLAY")) gdk_set_allowed_backends("x11,wayland,*");
+}
+
+bool IsWaylandDisplay() {
+#ifdef GDK_WINDOWING_WAYLAND
+  GdkDisplay* display = gdk_display_get_default();
+  return display != nullptr && GDK_IS_WAYLAND_DISPLAY(display);
+#else
+  return false;
+#endif
+}
+
+void BeginWindowMoveDrag(void* pGtkWidget, unsigned nButton, int xRoot, int yRoot, unsigned nTime) {
+  if (GtkWidget* top = TopLevelOf(pGtkWidget)) {
+    gtk_window_begin_move_drag(GTK_WINDOW(top), static_cast<gint>(nButton), xRoot, yRoot, nTime);
+  }
+}
+
+void BeginWindowResizeDrag(void* pGtkWidget, int nEdge, unsigned nButton, int xRoot, int yRoot,
+                           unsigned nTime) {
+  if (GtkWidget* top = TopLevelOf(pGtkWidget)) {
+    gtk_window_begin_resize_drag(GTK_WINDOW(top), static_cast<GdkWindowEdge>(nEdge),
+                                 static_cast<gint>(nButton), xRoot, yRoot, nTime);
+  }
+}
+
+void LetCompositorResize(void* pGtkWidget) {
+  if (GtkWidget* top = TopLevelOf(pGtkWidget)) gtk_window_set_resizable(GTK_WINDOW(top), TRUE);
+}
+
+namespace {
+
+gboolean OnWindowMapped(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
+  GObject* object = static_cast<GObject*>(g_value_get_object(&params[0]));
+  if (object == nullptr || !GTK_IS_WINDOW(object)) return TRUE;
+  GtkWindow* window = GTK_WINDOW(object);
+  // Dialogs only: the frame's own popups (logo, hints) are no dialogs and
+  // must not take the keys from it.
+  if (!GTK_IS_DIALOG(object) && gtk_window_get_type_hint(window) != GDK_WINDOW_TYPE_HINT_DIALOG) return TRUE;
+#ifdef GDK_WINDOWING_X11
+  // Runs before the window is mapped; GDK keeps a user time later than its
+  // own last input time.
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+  if (gdkWindow != nullptr && GDK_IS_X11_WINDOW(gdkWindow)) {
+    gdk_x11_window_set_user_time(gdkWindow, gdk_x11_get_server_time(gdkWindow));
+  }
+#endif
+  return TRUE;  // stay installed
+}
+
+}  // namespace
+
+void GiveNewDialogsTheFocus() {
+  static bool s_bInstalled = false;
+  if (s_bInstalled) return;
+  s_bInstalled = true;
+  // Every widget's map passes here.
+  g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnWindowMapped, nullptr, nullptr);
+}
+
+void PresentWindow(void* pGtkWidget) {
+  GtkWidget* top = TopLevelOf(pGtkWidget);
+  if (top == nullptr) return;
+  guint32 nTime = GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+  GdkWindow* window = gtk_widget_get_window(top);
+  if (window != nullptr && GDK_IS_X11_WINDOW(window)) nTime = gdk_x11_get_server_time(window);
+#endif
+  gtk_window_present_with_time(GTK_WINDOW(top), nTime);
+}
+
+}  // namespace platform
