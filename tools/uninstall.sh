@@ -38,7 +38,8 @@ if [ -n "${XDG_DATA_HOME:-}" ] && [ "$prefix" = "$HOME/.local" ]; then data_dir=
 
 # Only what an install writes is ever removed, whatever the manifest says:
 # any file in the program folder, quillmon-batch in the prefix's bin folder,
-# the menu entry and the icons (with the caches the install made). Each
+# the menu entry and the icons (with the caches the install made), the
+# metainfo, the man pages and the completion. Each
 # listed path is resolved (its folders' links followed, the last part not),
 # so a link planted in a folder cannot lead the removal elsewhere, and only
 # a regular file or a link itself is removed.
@@ -49,6 +50,9 @@ real_program=$(resolve_dir "$program_dir")
 real_bin=$(resolve_dir "$prefix/bin")
 real_apps=$(resolve_dir "$data_dir/applications")
 real_hicolor=$(resolve_dir "$data_dir/icons/hicolor")
+real_metainfo=$(resolve_dir "$data_dir/metainfo")
+real_man=$(resolve_dir "$data_dir/man")
+real_completions=$(resolve_dir "$data_dir/bash-completion/completions")
 
 # The physical path of a listed file whose folder exists.
 physical() {
@@ -68,6 +72,11 @@ ours() {  # ours PHYSICAL_PATH
   [ -n "$real_bin" ] && [ "$path" = "$real_bin/quillmon-batch" ] && return 0
   [ -n "$real_apps" ] && case $path in
     "$real_apps/snapfit.desktop"|"$real_apps/mimeinfo.cache") return 0 ;;
+  esac
+  [ -n "$real_metainfo" ] && [ "$path" = "$real_metainfo/com.brindlecove.snapfit.metainfo.xml" ] && return 0
+  [ -n "$real_completions" ] && [ "$path" = "$real_completions/quillmon-batch" ] && return 0
+  [ -n "$real_man" ] && case $path in
+    "$real_man"/man1/quillmon-batch.1|"$real_man"/man1/kicker.1|"$real_man"/ja/man1/quillmon-batch.1) return 0 ;;
   esac
   [ -n "$real_hicolor" ] && case $path in
     "$real_hicolor/icon-theme.cache") return 0 ;;
