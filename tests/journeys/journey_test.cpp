@@ -254,8 +254,20 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     return found;
   }
 
+  // The newest resizer. A process it is starting (the viewer, the browser)
+  // carries the resizer's command line until it runs its own program, so a
+  // match whose parent matches too is that child: its parent is the resizer.
   pid_t ResizerPid() const {
-    return static_cast<pid_t>(std::atoi(CommandOutput("pgrep -f -n '^" + m_prog + "quillmon.bin'").c_str()));
+    const std::string strPattern = "'^" + m_prog + "quillmon.bin'";
+    pid_t pid = static_cast<pid_t>(std::atoi(CommandOutput("pgrep -f -n " + strPattern).c_str()));
+    if (pid <= 0) return pid;
+    const pid_t parent =
+        static_cast<pid_t>(std::atoi(CommandOutput("ps -o ppid= -p " + std::to_string(pid)).c_str()));
+    std::istringstream all(CommandOutput("pgrep -f " + strPattern));
+    for (pid_t other = 0; all >> other;) {
+      if (other == parent) return parent;
+    }
+    return pid;
   }
 
   // A point of the view's layout on the screen (the view fills the frame).
