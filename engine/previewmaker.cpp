@@ -19,7 +19,6 @@ std::string PreviewResult::TakeFile() { return std::exchange(strFile, std::strin
 // The window's side of a maker: touched on the window's thread only.
 struct CPreviewMaker::Receiver {
   DeliverFn fnDeliver;
-  uint64_t nGeneration = 0;
   bool bBusy = false;
 };
 
@@ -141,8 +140,7 @@ CPreviewMaker::CPreviewMaker(PostFn fnPost, DeliverFn fnDeliver)
 CPreviewMaker::~CPreviewMaker() { Cancel(); }
 
 void CPreviewMaker::Start(const CResize& settings, const std::string& strSource, CSize sizeFit) {
-  const uint64_t nGeneration = ++m_pReceiver->nGeneration;
-  m_pLatest->store(nGeneration);
+  const uint64_t nGeneration = ++*m_pLatest;
   m_pReceiver->bBusy = true;
   Task task;
   task.pLatest = m_pLatest;
@@ -152,13 +150,14 @@ void CPreviewMaker::Start(const CResize& settings, const std::string& strSource,
   task.strSource = strSource;
   task.sizeFit = sizeFit;
   std::weak_ptr<Receiver> wpReceiver = m_pReceiver;
+  std::shared_ptr<std::atomic<uint64_t>> pLatest = m_pLatest;
   PostFn fnPost = m_fnPost;
-  task.fnPost = [wpReceiver, nGeneration, fnPost](std::shared_ptr<PreviewResult> pResult) {
-    fnPost([wpReceiver, nGeneration, pResult] {
+  task.fnPost = [wpReceiver, pLatest, nGeneration, fnPost](std::shared_ptr<PreviewResult> pResult) {
+    fnPost([wpReceiver, pLatest, nGeneration, pResult] {
       // On the window's thread: only the newest preview of a living maker
       // is delivered.
       std::shared_ptr<Receiver> pReceiver = wpReceiver.lock();
-      if (!pReceiver || pReceiver->nGeneration != nGeneration) return;
+      if (!pReceiver || pLatest->load() != nGeneration) return;
       pReceiver->bBusy = false;
       pReceiver->fnDeliver(std::move(*pResult));
     });
@@ -167,8 +166,7 @@ void CPreviewMaker::Start(const CResize& settings, const std::string& strSource,
 }
 
 void CPreviewMaker::Cancel() {
-  const uint64_t nGeneration = ++m_pReceiver->nGeneration;
-  m_pLatest->store(nGeneration);
+  ++*m_pLatest;
   m_pReceiver->bBusy = false;
 }
 

@@ -69,7 +69,9 @@ class CPreviewMaker {
  private:
   struct Receiver;
   std::shared_ptr<Receiver> m_pReceiver;
-  // The newest generation; the worker reads it to skip superseded work.
+  // The newest preview's number, the one count of a maker's previews: the
+  // worker reads it to stop superseded work, the window's thread to deliver
+  // only the newest result. Started and cancelled on the window's thread.
   std::shared_ptr<std::atomic<uint64_t>> m_pLatest;
   PostFn m_fnPost;
 };
