@@ -1,7 +1,5 @@
 #include "previewmaker.h"
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -9,12 +7,6 @@
 #include <utility>
 
 #include "pathfuncs.h"
-
-PreviewResult::~PreviewResult() {
-  if (!strFile.empty()) unlink(strFile.c_str());
-}
-
-std::string PreviewResult::TakeFile() { return std::exchange(strFile, std::string()); }
 
 // The window's side of a maker: touched on the window's thread only.
 struct CPreviewMaker::Receiver {
@@ -45,11 +37,11 @@ PreviewResult MakePreview(Task& task) {
     result.strError = resize.m_strError;
     return result;
   }
-  result.strFile = resize.m_strOutputFile;
-  result.nBytes = GetPathFileSize(result.strFile);
+  result.file = CTempFile(resize.m_strOutputFile);
+  result.nBytes = GetPathFileSize(result.file.GetPath());
   auto pImg = std::make_unique<CImg>();
   CSize size(0, 0);
-  if (pImg->LoadFile(result.strFile, size, false) != 0) {
+  if (pImg->LoadFile(result.file.GetPath(), size, false) != 0) {
     result.strError = pImg->GetLastError();
     return result;  // the file goes with the result
   }
@@ -57,7 +49,7 @@ PreviewResult MakePreview(Task& task) {
   if (task.sizeFit.cx > 0 && task.sizeFit.cy > 0) {
     auto pFit = std::make_unique<CImg>();
     CSize sizeFit = task.sizeFit;
-    if (pFit->LoadFile(result.strFile, sizeFit, true) == 0) result.pFit = std::move(pFit);
+    if (pFit->LoadFile(result.file.GetPath(), sizeFit, true) == 0) result.pFit = std::move(pFit);
   }
   result.bOk = true;
   return result;
