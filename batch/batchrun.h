@@ -45,8 +45,9 @@ struct BatchFileResult {
 };
 
 // One entry of a run: when the source exists, resize it with a fresh record
-// holding the eight settings, copy the temporary file to the output folder
-// under the source's name (numbered when taken) and delete the temporary file.
+// holding the eight settings into a temporary file, write what was resized
+// to the output folder under the source's name (numbered when taken) and
+// delete the temporary file.
 BatchFileResult ResizeIntoFolder(const CResize& settings, const std::string& strSource,
                                  const std::string& strFolder);
 
