@@ -208,13 +208,15 @@ std::vector<BatchFileResult> RunBatch(
   const size_t nThreads = std::min<size_t>(static_cast<size_t>(std::max(nJobs, 1)), sources.size());
   // One worker without a waiting caller resizes on the calling thread.
   options.nWorkers = nThreads > 1 || waiting.fnWait ? static_cast<int>(nThreads) : 0;
-  // The workers stay at most this many sources ahead of the copying, so a
-  // stop question left open does not fill the temporary folder with the
-  // rest of the run, nor memory with its bytes. It is wide enough that a big
-  // file awaited in list order seldom leaves a worker idle.
+  // At most this many sources are resized and not yet copied, so a stop
+  // question left open does not fill the temporary folder with the rest of
+  // the run, nor memory with its bytes. It is wide enough that a big file
+  // awaited in list order seldom leaves a worker idle.
   options.nLead = std::max<size_t>(16, 4 * nThreads);
   // The biggest files take longest; starting them first keeps the workers
-  // busy to the end instead of leaving one with a big file at the tail.
+  // busy to the end instead of leaving one with a big file at the tail. The
+  // last places of the lead go to the sources next in list order, so the
+  // copying goes on.
   if (nThreads > 1 && !waiting.bListOrder) {
     options.order = platform::POOL_LARGEST_FIRST;
     options.arrSizes.resize(sources.size());

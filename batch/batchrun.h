@@ -67,9 +67,9 @@ struct BatchWaiting {
 };
 
 // Handles every source with nJobs workers (1: one after another on the
-// calling thread; larger runs start the biggest files first). Workers go at
-// most max(16, 4 × workers) sources ahead of the one awaited in list order,
-// so a run held by its caller keeps few resized files waiting. Each resized
+// calling thread; larger runs start the biggest files first while their
+// lead has room). At most max(16, 4 × workers) sources are resized and not
+// yet copied, so a run held by its caller keeps few resized files waiting. Each resized
 // file is written to the temporary folder and its bytes kept, and the
 // output is written from those bytes. Outputs are named and written in list
 // order on the calling thread, so numbering is the same as in a run of one

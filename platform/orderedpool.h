@@ -1,19 +1,21 @@
 // COrderedPool: a list of jobs done by worker threads and handed to one
-// taking thread in list order. Workers stay a bounded distance ahead of the
-// taking (so a taker that is held up, or a stop, leaves few results waiting
-// or wasted), and start the jobs inside that distance either in list order
-// or the largest first (so a big job does not leave one worker busy at the
-// end while the others idle). The intake of thumbnails and the batch run
-// both run on it.
+// taking thread in list order. At most a bounded number of jobs (the lead)
+// are started and not yet taken, so a taker that is held up, or a stop,
+// leaves few results waiting or wasted. Jobs start in list order, or the
+// largest first (so a big job does not leave one worker busy at the end
+// while the others idle) as long as the lead leaves a job for each worker:
+// the last of it goes to the first jobs in the list, so the hand-over never
+// stalls behind a full lead. The intake of thumbnails and the batch run both
+// run on it.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <queue>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,7 +24,7 @@ namespace platform {
 
 enum PoolOrder {
   POOL_LIST_ORDER = 0,     // jobs start in list order
-  POOL_LARGEST_FIRST = 1,  // of the jobs allowed to start, the largest first
+  POOL_LARGEST_FIRST = 1,  // the largest first, while the lead has room
 };
 
 template <class T>
@@ -32,7 +34,7 @@ class COrderedPool {
     // Worker threads (at most one per job); 0 runs each job on the taking
     // thread inside TakeNext, one after another.
     int nWorkers = 1;
-    // Job j may start only while j < (jobs taken) + nLead.
+    // At most this many jobs are started and not yet taken.
     size_t nLead = SIZE_MAX;
     PoolOrder order = POOL_LIST_ORDER;
     // Per job, its size, for POOL_LARGEST_FIRST (equal sizes start in list
@@ -53,13 +55,24 @@ class COrderedPool {
         m_nJobs(nJobs),
         m_nLead(options.nLead > 0 ? options.nLead : 1),
         m_nWorkers(options.nWorkers > 0 ? options.nWorkers : 0),
-        m_arrSizes(std::move(options.arrSizes)),
-        m_queue(Earlier{options.order == POOL_LARGEST_FIRST ? &m_arrSizes : nullptr}),
         m_arrResults(nJobs),
         m_arrState(nJobs, JOB_WAITING) {
     if (m_nWorkers == 0) return;
-    Admit();
     const size_t nThreads = std::min(m_nJobs, static_cast<size_t>(m_nWorkers));
+    // The last places of the lead, one per worker, go to the first jobs in
+    // the list.
+    m_nListOrderFrom = m_nLead > nThreads ? m_nLead - nThreads : 0;
+    if (options.order == POOL_LARGEST_FIRST) {
+      const std::vector<uint64_t>& sizes = options.arrSizes;
+      auto size = [&sizes](size_t j) { return j < sizes.size() ? sizes[j] : 0; };
+      m_arrBySize.resize(m_nJobs);
+      for (size_t j = 0; j < m_nJobs; ++j) m_arrBySize[j] = j;
+      // The largest at the back, where the next is taken; of equal sizes
+      // the first in the list.
+      std::sort(m_arrBySize.begin(), m_arrBySize.end(), [&size](size_t a, size_t b) {
+        return size(a) != size(b) ? size(a) < size(b) : a > b;
+      });
+    }
     m_arrThreads.reserve(nThreads);
     for (size_t i = 0; i < nThreads; ++i) m_arrThreads.emplace_back([this] { Work(); });
   }
@@ -85,15 +98,12 @@ class COrderedPool {
     const size_t j = m_nNext;
     std::unique_lock<std::mutex> lock(m_mutex);
     auto ready = [&] { return m_arrState[j] == JOB_DONE || (m_bStop && m_arrState[j] == JOB_WAITING); };
-    if (!m_cvDone.wait_for(lock, wait < std::chrono::milliseconds(0) ? std::chrono::milliseconds(0) : wait, ready)) {
-      return TAKE_NOT_YET;
-    }
+    if (!m_cvDone.wait_for(lock, std::max(wait, std::chrono::milliseconds(0)), ready)) return TAKE_NOT_YET;
     if (m_arrState[j] != JOB_DONE) return TAKE_NEVER;
     result = std::move(m_arrResults[j]);
     m_arrResults[j] = T();
     m_arrState[j] = JOB_TAKEN;
     m_nNext = j + 1;
-    Admit();
     lock.unlock();
     m_cvRoom.notify_all();
     return TAKE_READY;
@@ -126,33 +136,35 @@ class COrderedPool {
  private:
   enum JobState : unsigned char { JOB_WAITING, JOB_RUNNING, JOB_DONE, JOB_TAKEN };
 
-  // Orders the queue: the job that starts first compares greatest.
-  struct Earlier {
-    const std::vector<uint64_t>* pSizes;  // null: list order
-    bool operator()(size_t a, size_t b) const {
-      if (pSizes != nullptr) {
-        const uint64_t sa = a < pSizes->size() ? (*pSizes)[a] : 0;
-        const uint64_t sb = b < pSizes->size() ? (*pSizes)[b] : 0;
-        if (sa != sb) return sa < sb;
+  // The job to start now (under the lock), or SIZE_MAX when the lead is
+  // full or every job has started.
+  size_t NextJob() {
+    while (m_nFirstWaiting < m_nJobs && m_arrState[m_nFirstWaiting] != JOB_WAITING) ++m_nFirstWaiting;
+    if (m_nFirstWaiting >= m_nJobs) return SIZE_MAX;
+    const size_t nOutstanding = m_nStarted - m_nNext;
+    if (nOutstanding >= m_nLead) return SIZE_MAX;
+    if (nOutstanding < m_nListOrderFrom) {
+      while (!m_arrBySize.empty()) {
+        const size_t j = m_arrBySize.back();
+        m_arrBySize.pop_back();
+        if (m_arrState[j] == JOB_WAITING) return j;
       }
-      return a > b;
     }
-  };
-
-  // Queues the jobs the lead now allows (under the lock).
-  void Admit() {
-    const size_t nLimit = m_nLead > m_nJobs - m_nNext ? m_nJobs : m_nNext + m_nLead;
-    for (; m_nAdmitted < nLimit; ++m_nAdmitted) m_queue.push(m_nAdmitted);
+    return m_nFirstWaiting;
   }
 
   void Work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-      m_cvRoom.wait(lock, [this] { return m_bStop || !m_queue.empty() || m_nAdmitted >= m_nJobs; });
-      if (m_bStop || m_queue.empty()) break;
-      const size_t j = m_queue.top();
-      m_queue.pop();
+      size_t j = SIZE_MAX;
+      m_cvRoom.wait(lock, [&] {
+        if (m_bStop) return true;
+        j = NextJob();
+        return j != SIZE_MAX || m_nFirstWaiting >= m_nJobs;
+      });
+      if (m_bStop || j == SIZE_MAX) break;
       m_arrState[j] = JOB_RUNNING;
+      ++m_nStarted;
       ++m_nRunning;
       lock.unlock();
       T result = m_fnWork(j);
@@ -170,14 +182,15 @@ class COrderedPool {
   const size_t m_nJobs;
   const size_t m_nLead;
   const int m_nWorkers;
-  const std::vector<uint64_t> m_arrSizes;
-  size_t m_nNext = 0;  // taking thread only, read by Admit under the lock
+  size_t m_nListOrderFrom = 0;  // from this many jobs outstanding on, list order
+  size_t m_nNext = 0;           // written by the taking thread under the lock
 
   std::mutex m_mutex;
   std::condition_variable m_cvDone;  // a job finished, or a stop
   std::condition_variable m_cvRoom;  // a job may start, or a stop
-  std::priority_queue<size_t, std::vector<size_t>, Earlier> m_queue;  // admitted, not started
-  size_t m_nAdmitted = 0;  // jobs 0 .. m_nAdmitted - 1 were queued
+  std::vector<size_t> m_arrBySize;   // largest first: jobs by size, the next at the back
+  size_t m_nFirstWaiting = 0;        // no job before it waits to start
+  size_t m_nStarted = 0;
   size_t m_nRunning = 0;
   bool m_bStop = false;
   std::vector<T> m_arrResults;

@@ -113,9 +113,9 @@ TEST(OrderedPool, HandsOverInListOrderForEveryWorkerCountAndOrder) {
 }
 
 // A taker that takes nothing holds the workers at the lead; each take lets
-// one more job start. Within the lead the largest start first (equal sizes
-// in list order).
-TEST(OrderedPool, WorkersStopAtTheLeadAndStartTheLargestWithinIt) {
+// one more job start. Largest first, the last place of the lead (one per
+// worker) goes to the first job in the list, so the hand-over goes on.
+TEST(OrderedPool, WorkersStopAtTheLeadAndStartTheLargestWhileItHasRoom) {
   {
     CJobs jobs;
     Pool pool(100, [&](size_t j) { return jobs.Run(j); }, Opts(3, 5));
@@ -130,14 +130,15 @@ TEST(OrderedPool, WorkersStopAtTheLeadAndStartTheLargestWithinIt) {
   }
   const std::vector<uint64_t> sizes = {3, 9, 1, 9, 5, 8, 2, 7};
   {
-    // One worker, a lead of 4, nothing taken: the first four by size.
+    // One worker, a lead of 4, nothing taken: the three largest, then the
+    // first in the list.
     CJobs jobs;
     Pool pool(sizes.size(), [&](size_t j) { return jobs.Run(j); },
               Opts(1, 4, platform::POOL_LARGEST_FIRST, sizes));
-    EXPECT_EQ(jobs.SettledAt(4), (std::vector<size_t>{1, 3, 0, 2}));
-    // Taking job 0 lets job 4 in.
+    EXPECT_EQ(jobs.SettledAt(4), (std::vector<size_t>{1, 3, 5, 0}));
+    // Taking job 0 frees the place of the list's first job waiting.
     Take(pool);
-    EXPECT_EQ(jobs.SettledAt(5), (std::vector<size_t>{1, 3, 0, 2, 4}));
+    EXPECT_EQ(jobs.SettledAt(5), (std::vector<size_t>{1, 3, 5, 0, 2}));
   }
   {
     // No bound: the whole list by size.
