@@ -47,9 +47,9 @@ class CThumbIntake {
 
  private:
   const std::vector<std::string> m_arrPaths;
-  std::vector<size_t> m_arrJobOf;  // per path: its job, or SIZE_MAX when not wanted
+  std::vector<size_t> m_arrJobOf;       // per path: its job, or SIZE_MAX when not wanted
   const std::vector<size_t> m_arrJobs;  // the indices of the wanted paths, ascending
-  size_t m_nNext = 0;              // the next path to hand over
+  size_t m_nNext = 0;                   // the next path to hand over
   // The wanted paths' thumbnails, in path order (declared last: its workers
   // read the members above).
   platform::COrderedPool<Item> m_pool;
