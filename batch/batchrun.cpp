@@ -9,12 +9,10 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "newfile.h"
+#include "orderedpool.h"
 #include "pathfuncs.h"
 
 namespace {
@@ -105,9 +103,12 @@ std::string MakeOutputPath(const std::string& strFolder, const std::string& strS
   return strFolder + "/" + GetPathWithoutExtension(name) + ".jpg";
 }
 
-int CopyToNewFile(const std::string& strFrom, std::string& strOutput, CUniquePathCache* pCache) {
-  std::vector<uint8_t> data;
-  if (int err = ReadFile(strFrom, data)) return err;
+namespace {
+
+// Writes the bytes to a new file named strOutput or the next free numbered
+// name (see CopyToNewFile).
+int WriteNumberedFile(const std::vector<uint8_t>& data, std::string& strOutput,
+                      CUniquePathCache* pCache) {
   CUniquePathCache cacheOwn;
   CUniquePathCache& cache = pCache ? *pCache : cacheOwn;
   const std::string base = strOutput;
@@ -124,42 +125,65 @@ int CopyToNewFile(const std::string& strFrom, std::string& strOutput, CUniquePat
   }
 }
 
+}  // namespace
+
+int CopyToNewFile(const std::string& strFrom, std::string& strOutput, CUniquePathCache* pCache) {
+  std::vector<uint8_t> data;
+  if (int err = ReadFile(strFrom, data)) return err;
+  return WriteNumberedFile(data, strOutput, pCache);
+}
+
 namespace {
 
-// The resize half of an entry: everything but the copy, which RunBatch does
-// in list order. The temporary file's path is left in strOutput.
-BatchFileResult ResizeToTemp(const CResize& settings, const std::string& strSource) {
+// A source resized by a worker: its result, the temporary file the resize
+// wrote and that file's bytes, which the copy writes without reading the
+// file back.
+struct Resized {
   BatchFileResult result;
+  CTempFile temp;
+  std::vector<uint8_t> data;
+};
+
+// The resize half of an entry: everything but the copy, which RunBatch does
+// in list order.
+Resized ResizeToTemp(const CResize& settings, const std::string& strSource) {
+  Resized resized;
+  BatchFileResult& result = resized.result;
   result.strSource = strSource;
   if (GetPathType(strSource) == PATH_NONE) {
     result.bSkipped = true;
-    return result;
+    return resized;
   }
   CResize resize;
   resize.CopySettingsFrom(settings);
-  if (!resize.ResizeFile(strSource) || GetPathType(resize.m_strOutputFile) == PATH_NONE) {
+  const bool bDone = resize.ResizeFile(strSource, &resized.data);
+  if (bDone) resized.temp = CTempFile(resize.m_strOutputFile);
+  if (!bDone || GetPathType(resize.m_strOutputFile) == PATH_NONE) {
     result.strError = resize.m_strError.empty() ? "cannot be resized" : resize.m_strError;
-    return result;
+    resized.temp.Remove();
+    resized.data.clear();
+    return resized;
   }
-  result.strOutput = resize.m_strOutputFile;
   result.nQuality = resize.m_nQualityUsed;
   result.sizeOutput = resize.m_sizeOutput;
-  result.nBytes = GetPathFileSize(resize.m_strOutputFile);
-  return result;
+  result.nBytes = resized.data.size();
+  return resized;
 }
 
-// The copy half: the temporary file goes to the output folder and is deleted
-// whether or not the copy worked.
-void CopyIntoFolder(BatchFileResult& result, const std::string& strFolder,
-                    CUniquePathCache* pCache) {
-  if (result.strOutput.empty()) return;
-  const std::string temp = result.strOutput;
+// The copy half: the resized bytes go to a new file in the output folder,
+// and the temporary file is deleted whether or not that worked.
+BatchFileResult CopyIntoFolder(Resized& resized, const std::string& strFolder,
+                               CUniquePathCache* pCache) {
+  BatchFileResult result = std::move(resized.result);
+  if (resized.temp.IsEmpty()) return result;
   result.strOutput = MakeOutputPath(strFolder, result.strSource);
-  if (int err = CopyToNewFile(temp, result.strOutput, pCache)) {
+  if (int err = WriteNumberedFile(resized.data, result.strOutput, pCache)) {
     result.strError = "cannot write " + result.strOutput + ": " + std::strerror(err);
     result.strOutput.clear();
   }
-  unlink(temp.c_str());
+  resized.temp.Remove();
+  resized.data = std::vector<uint8_t>();
+  return result;
 }
 
 // How long the calling thread waits for a worker before it calls fnWait.
@@ -169,9 +193,8 @@ constexpr std::chrono::milliseconds kWaitStep(30);
 
 BatchFileResult ResizeIntoFolder(const CResize& settings, const std::string& strSource,
                                  const std::string& strFolder) {
-  BatchFileResult result = ResizeToTemp(settings, strSource);
-  CopyIntoFolder(result, strFolder, nullptr);
-  return result;
+  Resized resized = ResizeToTemp(settings, strSource);
+  return CopyIntoFolder(resized, strFolder, nullptr);
 }
 
 std::vector<BatchFileResult> RunBatch(
@@ -180,115 +203,60 @@ std::vector<BatchFileResult> RunBatch(
     const BatchWaiting& waiting) {
   std::vector<BatchFileResult> results(sources.size());
   for (size_t i = 0; i < sources.size(); ++i) results[i].strSource = sources[i];
+  if (sources.empty()) return results;
   // Numbering goes on per name through the run instead of from "_0" for
   // every file (thousands of sources of one name would be quadratic).
   CUniquePathCache names;
-  if ((nJobs <= 1 || sources.size() <= 1) && !waiting.fnWait) {
-    for (size_t i = 0; i < sources.size(); ++i) {
-      results[i] = ResizeToTemp(settings, sources[i]);
-      CopyIntoFolder(results[i], strFolder, &names);
-      if (fnProgress && !fnProgress(i, results[i])) break;
-    }
-    return results;
-  }
-  if (sources.empty()) return results;
-  const size_t nThreads =
-      std::min<size_t>(static_cast<size_t>(std::max(nJobs, 1)), sources.size());
 
-  // The biggest files take longest; starting them first keeps the workers
-  // busy to the end instead of leaving one with a big file at the tail.
-  std::vector<size_t> order(sources.size());
-  for (size_t i = 0; i < sources.size(); ++i) order[i] = i;
-  if (nThreads > 1 && !waiting.bListOrder) {
-    std::vector<uint64_t> bytes(sources.size());
-    for (size_t i = 0; i < sources.size(); ++i) bytes[i] = GetPathFileSize(sources[i]);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return bytes[a] > bytes[b]; });
-  }
-
-  std::mutex mutex;
-  std::condition_variable cv;
-  std::vector<char> done(sources.size(), 0), started(sources.size(), 0);
-  size_t nextJob = 0;
-  bool bStop = false;  // written under the lock, by the calling thread only
-  int running = 0;
-
-  // In list order the workers stay at most this many sources ahead of the
-  // copying, so a stop question left open does not fill the temporary
-  // folder with the rest of the run. It is wide enough that a big file
+  using Pool = platform::COrderedPool<Resized>;
+  Pool::Options options;
+  const size_t nThreads = std::min<size_t>(static_cast<size_t>(std::max(nJobs, 1)), sources.size());
+  // One worker without a waiting caller resizes on the calling thread.
+  options.nWorkers = nThreads > 1 || waiting.fnWait ? static_cast<int>(nThreads) : 0;
+  // At most this many sources are resized and not yet copied, so a stop
+  // question left open does not fill the temporary folder with the rest of
+  // the run, nor memory with its bytes. It is wide enough that a big file
   // awaited in list order seldom leaves a worker idle.
-  const size_t nAhead = std::max<size_t>(16, 4 * nThreads);
-  size_t nHandled = 0;  // sources copied and reported, in list order
+  options.nLead = std::max<size_t>(16, 4 * nThreads);
+  // The biggest files take longest; starting them first keeps the workers
+  // busy to the end instead of leaving one with a big file at the tail. The
+  // last places of the lead go to the sources next in list order, so the
+  // copying goes on.
+  if (nThreads > 1 && !waiting.bListOrder) {
+    options.order = platform::POOL_LARGEST_FIRST;
+    options.arrSizes.resize(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) options.arrSizes[i] = GetPathFileSize(sources[i]);
+  }
+  Pool pool(
+      sources.size(), [&](size_t i) { return ResizeToTemp(settings, sources[i]); },
+      std::move(options));
 
-  auto worker = [&] {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      if (waiting.bListOrder) {
-        cv.wait(lock, [&] { return bStop || nextJob >= order.size() || nextJob < nHandled + nAhead; });
-      }
-      if (bStop || nextJob >= order.size()) break;
-      const size_t i = order[nextJob++];
-      started[i] = 1;
-      ++running;
-      lock.unlock();
-      BatchFileResult r = ResizeToTemp(settings, sources[i]);
-      lock.lock();
-      results[i] = std::move(r);
-      done[i] = 1;
-      --running;
-      cv.notify_all();
-    }
-  };
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < nThreads; ++t) threads.emplace_back(worker);
-
-  std::unique_lock<std::mutex> lock(mutex);
-  // Waits until ready() holds, calling fnWait between steps; its false
-  // stops the run.
-  auto waitUntil = [&](const std::function<bool()>& ready) {
-    if (!waiting.fnWait) {
-      cv.wait(lock, ready);
-      return;
-    }
-    while (!cv.wait_for(lock, kWaitStep, ready)) {
-      lock.unlock();
-      const bool bGoOn = waiting.fnWait();
-      lock.lock();
-      if (!bGoOn) {
-        bStop = true;
-        cv.notify_all();
-      }
-    }
-  };
-
-  // Copy in list order as soon as each entry and all before it are done.
-  while (nHandled < sources.size() && !bStop) {
-    const size_t i = nHandled;
+  // Copy in list order as soon as each entry is done.
+  bool bStop = false;
+  while (!bStop) {
+    const size_t i = pool.GetNext();
+    Resized resized;
+    Pool::TakeResult taken;
     // A stop while waiting still lets the awaited source finish when it has
     // started, as in a run of one worker the file being resized finishes.
-    waitUntil([&] { return done[i] != 0 || (bStop && !started[i]); });
-    if (!done[i]) break;
-    lock.unlock();
-    CopyIntoFolder(results[i], strFolder, &names);
-    const bool bGoOn = !fnProgress || fnProgress(i, results[i]);
-    lock.lock();
-    ++nHandled;
-    if (!bGoOn) bStop = true;
-    cv.notify_all();
+    while ((taken = pool.TakeNext(resized, waiting.fnWait ? kWaitStep : std::chrono::hours(1))) ==
+           Pool::TAKE_NOT_YET) {
+      if (waiting.fnWait && !waiting.fnWait() && !bStop) {
+        bStop = true;
+        pool.Stop();
+      }
+    }
+    if (taken != Pool::TAKE_READY) break;
+    results[i] = CopyIntoFolder(resized, strFolder, &names);
+    if (fnProgress && !fnProgress(i, results[i])) bStop = true;
   }
-  // No further source starts; those running finish whole.
-  bStop = true;
-  cv.notify_all();
-  waitUntil([&] { return running == 0; });
-  lock.unlock();
-  for (std::thread& t : threads) t.join();
-
-  // Resized ahead of a stop but not reached in list order: the run ends as
-  // a one-worker run would, so those results are dropped.
-  for (size_t i = nHandled; i < sources.size(); ++i) {
-    if (!results[i].strOutput.empty()) unlink(results[i].strOutput.c_str());
-    results[i] = BatchFileResult();
-    results[i].strSource = sources[i];
+  // No further source starts; those running finish whole, and those resized
+  // ahead but not reached in list order are dropped with their temporary
+  // files, so the run ends as a one-worker run would.
+  pool.Stop();
+  if (waiting.fnWait) {
+    while (!pool.WaitStopped(kWaitStep)) waiting.fnWait();
   }
+  pool.Join();
   return results;
 }

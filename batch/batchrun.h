@@ -45,8 +45,9 @@ struct BatchFileResult {
 };
 
 // One entry of a run: when the source exists, resize it with a fresh record
-// holding the eight settings, copy the temporary file to the output folder
-// under the source's name (numbered when taken) and delete the temporary file.
+// holding the eight settings into a temporary file, write what was resized
+// to the output folder under the source's name (numbered when taken) and
+// delete the temporary file.
 BatchFileResult ResizeIntoFolder(const CResize& settings, const std::string& strSource,
                                  const std::string& strFolder);
 
@@ -61,21 +62,23 @@ struct BatchWaiting {
   // run waits for running workers to finish; its answer no longer counts.
   std::function<bool()> fnWait;
   // Starts the sources in list order, so that they finish about in the
-  // order fnProgress reports them, instead of the biggest first, and at
-  // most max(16, 4 × workers) sources ahead of the one awaited, so a run
-  // held by its caller keeps few resized files waiting.
+  // order fnProgress reports them, instead of the biggest first.
   bool bListOrder = false;
 };
 
 // Handles every source with nJobs workers (1: one after another on the
-// calling thread; larger runs start the biggest files first). Outputs are
-// named and copied in list order on the calling thread, so numbering is the
-// same as in a run of one worker. fnProgress is called there once per
-// source, in list order; when it returns false the run ends there as a run
-// of one worker would: later sources are not started, and those resized
-// ahead are dropped (their temporary files deleted) once their workers have
-// finished them whole. Returns the results in list order; sources not
-// handled have neither output nor error.
+// calling thread; larger runs start the biggest files first while their
+// lead has room). At most max(16, 4 × workers) sources are resized and not
+// yet copied, so a run held by its caller keeps few resized files waiting. Each resized
+// file is written to the temporary folder and its bytes kept, and the
+// output is written from those bytes. Outputs are named and written in list
+// order on the calling thread, so numbering is the same as in a run of one
+// worker. fnProgress is called there once per source, in list order; when
+// it returns false the run ends there as a run of one worker would: later
+// sources are not started, and those resized ahead are dropped (their
+// temporary files deleted) once their workers have finished them whole.
+// Returns the results in list order; sources not handled have neither
+// output nor error.
 std::vector<BatchFileResult> RunBatch(
     const CResize& settings, const std::vector<std::string>& sources, const std::string& strFolder,
     int nJobs, const std::function<bool(size_t nIndex, const BatchFileResult& result)>& fnProgress,

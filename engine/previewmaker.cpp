@@ -1,7 +1,5 @@
 #include "previewmaker.h"
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -10,16 +8,9 @@
 
 #include "pathfuncs.h"
 
-PreviewResult::~PreviewResult() {
-  if (!strFile.empty()) unlink(strFile.c_str());
-}
-
-std::string PreviewResult::TakeFile() { return std::exchange(strFile, std::string()); }
-
 // The window's side of a maker: touched on the window's thread only.
 struct CPreviewMaker::Receiver {
   DeliverFn fnDeliver;
-  uint64_t nGeneration = 0;
   bool bBusy = false;
 };
 
@@ -46,11 +37,11 @@ PreviewResult MakePreview(Task& task) {
     result.strError = resize.m_strError;
     return result;
   }
-  result.strFile = resize.m_strOutputFile;
-  result.nBytes = GetPathFileSize(result.strFile);
+  result.file = CTempFile(resize.m_strOutputFile);
+  result.nBytes = GetPathFileSize(result.file.GetPath());
   auto pImg = std::make_unique<CImg>();
   CSize size(0, 0);
-  if (pImg->LoadFile(result.strFile, size, false) != 0) {
+  if (pImg->LoadFile(result.file.GetPath(), size, false) != 0) {
     result.strError = pImg->GetLastError();
     return result;  // the file goes with the result
   }
@@ -58,7 +49,7 @@ PreviewResult MakePreview(Task& task) {
   if (task.sizeFit.cx > 0 && task.sizeFit.cy > 0) {
     auto pFit = std::make_unique<CImg>();
     CSize sizeFit = task.sizeFit;
-    if (pFit->LoadFile(result.strFile, sizeFit, true) == 0) result.pFit = std::move(pFit);
+    if (pFit->LoadFile(result.file.GetPath(), sizeFit, true) == 0) result.pFit = std::move(pFit);
   }
   result.bOk = true;
   return result;
@@ -141,8 +132,7 @@ CPreviewMaker::CPreviewMaker(PostFn fnPost, DeliverFn fnDeliver)
 CPreviewMaker::~CPreviewMaker() { Cancel(); }
 
 void CPreviewMaker::Start(const CResize& settings, const std::string& strSource, CSize sizeFit) {
-  const uint64_t nGeneration = ++m_pReceiver->nGeneration;
-  m_pLatest->store(nGeneration);
+  const uint64_t nGeneration = ++*m_pLatest;
   m_pReceiver->bBusy = true;
   Task task;
   task.pLatest = m_pLatest;
@@ -152,13 +142,14 @@ void CPreviewMaker::Start(const CResize& settings, const std::string& strSource,
   task.strSource = strSource;
   task.sizeFit = sizeFit;
   std::weak_ptr<Receiver> wpReceiver = m_pReceiver;
+  std::shared_ptr<std::atomic<uint64_t>> pLatest = m_pLatest;
   PostFn fnPost = m_fnPost;
-  task.fnPost = [wpReceiver, nGeneration, fnPost](std::shared_ptr<PreviewResult> pResult) {
-    fnPost([wpReceiver, nGeneration, pResult] {
+  task.fnPost = [wpReceiver, pLatest, nGeneration, fnPost](std::shared_ptr<PreviewResult> pResult) {
+    fnPost([wpReceiver, pLatest, nGeneration, pResult] {
       // On the window's thread: only the newest preview of a living maker
       // is delivered.
       std::shared_ptr<Receiver> pReceiver = wpReceiver.lock();
-      if (!pReceiver || pReceiver->nGeneration != nGeneration) return;
+      if (!pReceiver || pLatest->load() != nGeneration) return;
       pReceiver->bBusy = false;
       pReceiver->fnDeliver(std::move(*pResult));
     });
@@ -167,8 +158,7 @@ void CPreviewMaker::Start(const CResize& settings, const std::string& strSource,
 }
 
 void CPreviewMaker::Cancel() {
-  const uint64_t nGeneration = ++m_pReceiver->nGeneration;
-  m_pLatest->store(nGeneration);
+  ++*m_pLatest;
   m_pReceiver->bBusy = false;
 }
 

@@ -16,6 +16,7 @@
 
 #include "geometry.h"
 #include "img.h"
+#include "newfile.h"
 #include "resize.h"
 
 // What one preview came to; the picture, the file and its byte count belong
@@ -26,13 +27,11 @@ struct PreviewResult {
   PreviewResult& operator=(const PreviewResult&) = delete;
   PreviewResult(PreviewResult&&) = default;
   PreviewResult& operator=(PreviewResult&&) = default;
-  // A file nobody took is deleted.
-  ~PreviewResult();
   // Hands the temporary file over to the caller, who deletes it.
-  std::string TakeFile();
+  std::string TakeFile() { return file.Release(); }
 
   bool bOk = false;
-  std::string strFile;         // the temporary JPEG (until taken)
+  CTempFile file;              // the temporary JPEG, deleted unless taken
   uint64_t nBytes = 0;         // its size
   std::unique_ptr<CImg> pImg;  // the file's picture at its own size
   std::unique_ptr<CImg> pFit;  // the same fitted into the asked box (when one was asked)
@@ -69,7 +68,9 @@ class CPreviewMaker {
  private:
   struct Receiver;
   std::shared_ptr<Receiver> m_pReceiver;
-  // The newest generation; the worker reads it to skip superseded work.
+  // The newest preview's number, the one count of a maker's previews: the
+  // worker reads it to stop superseded work, the window's thread to deliver
+  // only the newest result. Started and cancelled on the window's thread.
   std::shared_ptr<std::atomic<uint64_t>> m_pLatest;
   PostFn m_fnPost;
 };

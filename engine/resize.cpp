@@ -132,7 +132,7 @@ bool WriteTempFile(std::string& strPath, const std::vector<uint8_t>& data, std::
 
 }  // namespace
 
-bool CResize::ResizeFile(const std::string& strSource) {
+bool CResize::ResizeFile(const std::string& strSource, std::vector<uint8_t>* pEncoded) {
   m_strError.clear();
   m_nQualityUsed = 0;
   m_sizeOutput = CSize();
@@ -247,6 +247,7 @@ bool CResize::ResizeFile(const std::string& strSource) {
   }
   InsertJpegSegment(chosen, segment);
   if (!WriteTempFile(m_strOutputFile, chosen, m_strError)) return false;
+  if (pEncoded != nullptr) *pEncoded = std::move(chosen);
   m_nQualityUsed = nQuality < 1 ? 1 : (nQuality > 100 ? 100 : nQuality);
   m_sizeOutput = CSize(img.GetWidth(), img.GetHeight());
   return true;

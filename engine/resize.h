@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "geometry.h"
 #include "photoinfo.h"
@@ -98,7 +99,9 @@ class CResize {
   // call remains, m_strOutputFile is unchanged when the source could not be
   // decoded or scaled, and m_strError says why. A target side below 1 or an
   // output that OutputFitsBudget refuses fails before any pixel memory.
-  bool ResizeFile(const std::string& strSource);
+  // pEncoded, when given, receives the bytes written, so a caller that
+  // copies the file on need not read it back.
+  bool ResizeFile(const std::string& strSource, std::vector<uint8_t>* pEncoded = nullptr);
 
   int m_nWidth = 320;
   int m_nHeight = 240;

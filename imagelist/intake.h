@@ -3,15 +3,13 @@
 // of the paths, so rows arrive as a one-at-a-time intake would add them.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "imgthumb.h"
+#include "orderedpool.h"
 
 class CThumbIntake {
  public:
@@ -48,22 +46,11 @@ class CThumbIntake {
   void Stop();
 
  private:
-  void Work();
-
-  const CThumbMaker& m_maker;
   const std::vector<std::string> m_arrPaths;
-  std::vector<size_t> m_arrJobs;   // the indices of the wanted paths, ascending
-  std::vector<size_t> m_arrJobOf;  // per path: its job, or SIZE_MAX when not wanted
-  const size_t m_nAhead;
-  size_t m_nNext = 0;  // the next path to hand over (taking thread only)
-
-  std::mutex m_mutex;
-  std::condition_variable m_cvDone;  // a job finished
-  std::condition_variable m_cvRoom;  // a job may start, or stop
-  size_t m_nJobsStarted = 0;
-  size_t m_nJobsTaken = 0;
-  bool m_bStop = false;
-  std::vector<Item> m_arrItems;  // per job
-  std::vector<bool> m_arrDone;   // per job
-  std::vector<std::thread> m_arrWorkers;
+  std::vector<size_t> m_arrJobOf;       // per path: its job, or SIZE_MAX when not wanted
+  const std::vector<size_t> m_arrJobs;  // the indices of the wanted paths, ascending
+  size_t m_nNext = 0;                   // the next path to hand over
+  // The wanted paths' thumbnails, in path order (declared last: its workers
+  // read the members above).
+  platform::COrderedPool<Item> m_pool;
 };

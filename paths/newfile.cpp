@@ -57,3 +57,24 @@ int ReplaceFile(const std::string& strPath, const uint8_t* pData, size_t cbData)
   if (fd < 0) return errno;
   return WriteAndClose(fd, strPath, pData, cbData);
 }
+
+CTempFile& CTempFile::operator=(CTempFile&& other) noexcept {
+  if (this != &other) {
+    Remove();
+    m_strPath = std::move(other.m_strPath);
+    other.m_strPath.clear();
+  }
+  return *this;
+}
+
+void CTempFile::Remove() {
+  if (m_strPath.empty()) return;
+  unlink(m_strPath.c_str());
+  m_strPath.clear();
+}
+
+std::string CTempFile::Release() {
+  std::string strPath = std::move(m_strPath);
+  m_strPath.clear();
+  return strPath;
+}

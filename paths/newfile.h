@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // Creates the file and writes the bytes; a taken name, a symbolic link
 // included, is never opened or followed. The bytes go to an unnamed file in
@@ -19,3 +20,28 @@ int WriteNewFile(const std::string& strPath, const uint8_t* pData, size_t cbData
 // Creates or truncates the file (never through a symbolic link) and writes
 // the bytes. 0 or an errno value; a partly written file is removed.
 int ReplaceFile(const std::string& strPath, const uint8_t* pData, size_t cbData);
+
+// A temporary file owned by this object: deleted when the object goes (or
+// Remove is called), so an error path or a dropped result never leaves one
+// behind. Moves hand the file on; an empty object owns none.
+class CTempFile {
+ public:
+  CTempFile() = default;
+  // Takes over the file of that name (empty: none).
+  explicit CTempFile(std::string strPath) : m_strPath(std::move(strPath)) {}
+  ~CTempFile() { Remove(); }
+  CTempFile(CTempFile&& other) noexcept : m_strPath(std::move(other.m_strPath)) { other.m_strPath.clear(); }
+  CTempFile& operator=(CTempFile&& other) noexcept;
+  CTempFile(const CTempFile&) = delete;
+  CTempFile& operator=(const CTempFile&) = delete;
+
+  const std::string& GetPath() const { return m_strPath; }
+  bool IsEmpty() const { return m_strPath.empty(); }
+  // Deletes the file now; the object then owns none.
+  void Remove();
+  // Gives the file up undeleted and answers its name.
+  std::string Release();
+
+ private:
+  std::string m_strPath;
+};

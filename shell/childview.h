@@ -24,6 +24,7 @@
 #include "settingsfile.h"
 
 class CHelpWnd;
+class CProgressRun;
 struct ViewText;
 class CSkippedFiles;
 class CImgThumbListBox;
@@ -73,9 +74,9 @@ class CChildView : public wxWindow {
   // and then at most every 20 ms, when the rows and the count line have been
   // brought up to date and the caller should paint and ask. False from it
   // stops the intake there, as does Yes to the stop question asked on a
-  // click while a thumbnail is awaited (the windows are painted meanwhile).
-  // False when stopped.
-  bool OfferImages(const std::vector<std::string>& arrPaths,
+  // click while a thumbnail is awaited (run's Poll; the windows are painted
+  // meanwhile). False when stopped.
+  bool OfferImages(const std::vector<std::string>& arrPaths, CProgressRun& run,
                    const std::function<bool(size_t nIndex, bool bAdded, bool bTick)>& fnAfter);
   // IMG.DAT: restore with a progress window; save on exit.
   void LoadImageList();

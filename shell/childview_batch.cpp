@@ -7,7 +7,6 @@
 #include "msgbox.h"
 #include "batchrun.h"
 #include "browsefolder.h"
-#include "paintpump.h"
 #include "pathfuncs.h"
 #include "progressdlg.h"
 #include "quillmonstrings.h"
@@ -44,51 +43,42 @@ void CChildView::RunResize(bool bAll) {
   }
   CResize settings;
   settings.CopySettingsFrom(*m_pResize);
-  const int nDue = static_cast<int>(arrDue.size());
+  const size_t nDue = arrDue.size();
 
   platform::Trace("batch-start " + std::to_string(nDue) + " " + strFolder);
-  auto* pProgress = new CProgressDlg(this, nDue);
-  int nHandled = 0;
-  int nFailed = 0;
-  bool bStop = false;
-  // The stop question, asked when a click is pending: Yes starts no further
-  // file; the ones being resized finish whole, and only those before them
-  // in the list are saved, as when the files are resized one at a time.
-  auto askStop = [&bStop] {
-    if (!bStop && CProgressDlg::QueryAbort()) bStop = true;
-    return !bStop;
-  };
-  BatchWaiting waiting;
-  // The window paints and takes the stop click while the workers resize.
-  waiting.fnWait = [&askStop] {
-    PumpPaintMessages();
-    return askStop();
-  };
-  // Files start in list order, so the bar follows them as they finish.
-  waiting.bListOrder = true;
-  // Outputs are named in list order: a new file under the source's name,
-  // numbered when the name is taken, also when it is taken between the test
-  // and the creation; a failed copy leaves nothing behind. A source gone
-  // from disk is skipped.
-  RunBatch(settings, arrDue, strFolder, platform::GetWorkerCount("SNAPFIT_JOBS"),
-           [&](size_t, const BatchFileResult& result) {
-             if (!result.bSkipped && result.strOutput.empty()) ++nFailed;
-             ++nHandled;
-             // The bar counts the entries handled so far, so it is full after the last.
-             pProgress->SetPos(nHandled);
-             const bool bGoOn = askStop();
-             PumpPaintMessages();
-             return bGoOn;
-           },
-           waiting);
-  pProgress->Destroy();
+  uint64_t nHandled = 0;
+  uint64_t nFailed = 0;
+  {
+    CProgressRun run(this, arrDue.size());
+    // The window paints and takes the stop click while the workers resize.
+    // A Yes starts no further file; the ones being resized finish whole, and
+    // only those before them in the list are saved, as when the files are
+    // resized one at a time.
+    BatchWaiting waiting;
+    waiting.fnWait = [&run] { return run.Poll(); };
+    // The biggest files start first (within the workers' lead), so no worker
+    // is left idle behind a big file at the end; outputs are still named in
+    // list order: a new file under the source's name, numbered when the name
+    // is taken, also when it is taken between the test and the creation; a
+    // failed write leaves nothing behind. A source gone from disk is skipped.
+    waiting.bListOrder = false;
+    RunBatch(settings, arrDue, strFolder, platform::GetWorkerCount("SNAPFIT_JOBS"),
+             [&run](size_t, const BatchFileResult& result) {
+               // The bar counts the entries handled so far, so it is full after the last.
+               run.Advance(!result.bSkipped && result.strOutput.empty());
+               return run.Poll();
+             },
+             waiting);
+    nHandled = run.GetHandled();
+    nFailed = run.GetFailed();
+  }
   platform::Trace("batch-end " + std::to_string(nHandled) + " " + std::to_string(nFailed));
 
   std::string strText = quillmon::LoadLangString(137, 144);
   long nStyle = wxOK | wxICON_NONE;
   if (nFailed > 0) {
     // Not plain success: how many files were not written.
-    strText += "\n" + platform::FormatResString(quillmon::LoadLangString(190, 191).c_str(), nFailed);
+    strText += "\n" + platform::FormatResString(quillmon::LoadLangString(190, 191).c_str(), static_cast<int>(nFailed));
     nStyle = wxOK | wxICON_WARNING;
   }
   QuillmonMessageBox(this, strText, nStyle);

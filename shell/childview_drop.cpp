@@ -1,15 +1,11 @@
 // Drop intake: files and folder trees dropped on the view.
 #include <wx/dnd.h>
 
-#include <algorithm>
-#include <climits>
-
 #include "childview.h"
 #include "collectfiles.h"
 #include "lang.h"
 #include "msgbox.h"
 #include "skipped.h"
-#include "paintpump.h"
 #include "progressdlg.h"
 #include "thumblistbox.h"
 #include "trace.h"
@@ -58,17 +54,15 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
   pList->Freeze();
   CSkippedFiles skipped;
   m_pSkipped = &skipped;
-  auto* pProgress = new CProgressDlg(this, static_cast<int>(std::min<size_t>(gathered.size(), INT_MAX)));
-  // Thumbnails are made by workers; the rows arrive in the gathered order.
-  OfferImages(gathered, [pProgress](size_t i, bool, bool bTick) {
-    pProgress->SetPos(static_cast<int>(std::min<size_t>(i, INT_MAX)));
-    if (!bTick) return true;
-    if (CProgressDlg::QueryAbort()) return false;
-    PumpPaintMessages();
-    return true;
-  });
+  {
+    CProgressRun run(this, gathered.size());
+    // Thumbnails are made by workers; the rows arrive in the gathered order.
+    OfferImages(gathered, run, [&run](size_t i, bool, bool bTick) {
+      run.SetPos(i);
+      return !bTick || run.Poll();
+    });
+  }
   m_pSkipped = nullptr;
-  pProgress->Destroy();
   pList->Thaw();
   InvalidatePreviewPanel();
   // Pictures that could not be read are named, not dropped without a word.

@@ -3,13 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 
 #include "childview.h"
 #include "helpwnd.h"
 #include "imgdat.h"
 #include "intake.h"
-#include "paintpump.h"
 #include "pathfuncs.h"
 #include "progressdlg.h"
 #include "skipped.h"
@@ -113,7 +111,7 @@ void CChildView::SaveImageList() {
   SaveImgDat(m_strImgDatPath, m_list.GetPaths());
 }
 
-bool CChildView::OfferImages(const std::vector<std::string>& arrPaths,
+bool CChildView::OfferImages(const std::vector<std::string>& arrPaths, CProgressRun& run,
                              const std::function<bool(size_t nIndex, bool bAdded, bool bTick)>& fnAfter) {
   if (CreateListBox() == nullptr) return false;
   // Thumbnails are made only for paths that would be tried now; a path that
@@ -146,8 +144,7 @@ bool CChildView::OfferImages(const std::vector<std::string>& arrPaths,
       // The next thumbnail is not made yet: the windows stay painted and a
       // click asks whether to stop.
       showAdded();
-      if (CProgressDlg::QueryAbort()) return false;
-      PumpPaintMessages();
+      if (!run.Poll()) return false;
     }
     bool bAdded = false;
     if (item.pEntry != nullptr) {
@@ -177,32 +174,29 @@ void CChildView::LoadImageList() {
   if (m_strImgDatPath.empty() || !reader.Open(m_strImgDatPath)) return;
   CImgThumbListBox* pList = CreateListBox();
   pList->Freeze();
-  uint64_t nLength = std::min<uint64_t>(reader.GetLength(), INT_MAX);
-  auto* pProgress = new CProgressDlg(this, static_cast<int>(nLength));
-  uint64_t nDone = 0;
-  auto fnAfter = [&](size_t, bool bAdded, bool bTick) {
-    // Records that add nothing (file gone, undecodable, duplicate) pass
-    // without a step, a question or a paint.
-    if (!bAdded) return true;
-    nDone += IMGDAT_RECORD_SIZE;
-    pProgress->SetPos(static_cast<int>(std::min<uint64_t>(nDone, INT_MAX)));
-    if (!bTick) return true;
-    if (CProgressDlg::QueryAbort()) return false;
-    PumpPaintMessages();
-    return true;
-  };
-  // The file is read in pieces, so a long foreign file never sits in memory
-  // whole, and a stop leaves the rest unread.
-  constexpr size_t kPiece = 4096;
-  std::vector<std::string> arrPaths;
-  std::string strPath;
-  bool bGoOn = true;
-  while (bGoOn) {
-    arrPaths.clear();
-    while (arrPaths.size() < kPiece && reader.Next(strPath)) arrPaths.push_back(strPath);
-    if (arrPaths.empty()) break;
-    bGoOn = OfferImages(arrPaths, fnAfter) && arrPaths.size() == kPiece;
+  {
+    CProgressRun run(this, reader.GetLength());
+    uint64_t nDone = 0;
+    auto fnAfter = [&](size_t, bool bAdded, bool bTick) {
+      // Records that add nothing (file gone, undecodable, duplicate) pass
+      // without a step, a question or a paint.
+      if (!bAdded) return true;
+      nDone += IMGDAT_RECORD_SIZE;
+      run.SetPos(nDone);
+      return !bTick || run.Poll();
+    };
+    // The file is read in pieces, so a long foreign file never sits in memory
+    // whole, and a stop leaves the rest unread.
+    constexpr size_t kPiece = 4096;
+    std::vector<std::string> arrPaths;
+    std::string strPath;
+    bool bGoOn = true;
+    while (bGoOn) {
+      arrPaths.clear();
+      while (arrPaths.size() < kPiece && reader.Next(strPath)) arrPaths.push_back(strPath);
+      if (arrPaths.empty()) break;
+      bGoOn = OfferImages(arrPaths, run, fnAfter) && arrPaths.size() == kPiece;
+    }
   }
-  pProgress->Destroy();
   pList->Thaw();
 }

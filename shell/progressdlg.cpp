@@ -3,9 +3,11 @@
 #include <wx/gauge.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "eventqueue.h"
 #include "msgbox.h"
+#include "paintpump.h"
 #include "quillmonstrings.h"
 
 namespace {
@@ -67,4 +69,25 @@ bool CProgressDlg::QueryAbort() {
   // Owned by the progress window, so that a window manager stacks the
   // question above it (and without one, the question is mapped last).
   return QuillmonMessageBox(s_pShown, text, wxYES_NO | wxICON_QUESTION) == wxYES;
+}
+
+CProgressRun::CProgressRun(wxWindow* pParent, uint64_t nUpper)
+    : m_pDlg(new CProgressDlg(pParent, static_cast<int>(std::min<uint64_t>(nUpper, INT_MAX)))) {}
+
+CProgressRun::~CProgressRun() { m_pDlg->Destroy(); }
+
+void CProgressRun::SetPos(uint64_t nPos) { m_pDlg->SetPos(static_cast<int>(std::min<uint64_t>(nPos, INT_MAX))); }
+
+void CProgressRun::Advance(bool bFailed) {
+  ++m_nHandled;
+  if (bFailed) ++m_nFailed;
+  SetPos(m_nHandled);
+}
+
+bool CProgressRun::Poll() {
+  if (!m_bStopped && CProgressDlg::QueryAbort()) m_bStopped = true;
+  // Also after a stop: a run waiting for its workers to finish keeps the
+  // windows painted.
+  PumpPaintMessages();
+  return !m_bStopped;
 }

@@ -1,8 +1,11 @@
 // CProgressDlg: the small modeless window with one progress bar that long
-// operations show, and the stop question they ask between two units of work.
+// operations show, and the stop question they ask between two units of work;
+// CProgressRun: such an operation's window, question, paint pump and counts.
 #pragma once
 
 #include <wx/dialog.h>
+
+#include <cstdint>
 
 class wxGauge;
 
@@ -28,4 +31,39 @@ class CProgressDlg : public wxDialog {
   int m_nLower = 0;
   int m_nUpper = 0;
   int m_nPos = 0;
+};
+
+// A long operation on the window thread (restoring the list, a drop, Save
+// and Save All): shows the progress window for its life, moves the bar,
+// counts the units handled and failed, and between units asks the stop
+// question on a pending click and paints what waits to be painted.
+class CProgressRun {
+ public:
+  // Shows the progress window over pParent, its range 0..nUpper (held at
+  // the largest int).
+  CProgressRun(wxWindow* pParent, uint64_t nUpper);
+  // Closes the window.
+  ~CProgressRun();
+  CProgressRun(const CProgressRun&) = delete;
+  CProgressRun& operator=(const CProgressRun&) = delete;
+
+  // Moves the bar to nPos (held in the range).
+  void SetPos(uint64_t nPos);
+  // One unit handled (failed or not): counted, and the bar shows the count.
+  void Advance(bool bFailed);
+  uint64_t GetHandled() const { return m_nHandled; }
+  uint64_t GetFailed() const { return m_nFailed; }
+
+  // Between two units of work, and while waiting for workers: a pending
+  // click asks whether to stop (CProgressDlg::QueryAbort), then the windows
+  // waiting for a paint are painted. False once a stop was asked for; the
+  // question is not asked again in the run.
+  bool Poll();
+  bool IsStopped() const { return m_bStopped; }
+
+ private:
+  CProgressDlg* m_pDlg;
+  uint64_t m_nHandled = 0;
+  uint64_t m_nFailed = 0;
+  bool m_bStopped = false;
 };

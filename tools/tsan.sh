@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds with ThreadSanitizer (clang) and runs the tests whose code runs on
-# more than one thread: the engine (the preview worker beside this thread's
+# more than one thread: the ordered work pool, the engine (the preview worker beside this thread's
 # decoding), the batch run and quillmon-batch with workers, the hardening
 # races, the image list's intake with workers, and the window tests of the
 # previews (the dialog's and the view's), the Save All run with workers and
@@ -13,7 +13,7 @@ dir=${1:-build/tsan}
 # headers, which the GCC build does not see.
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSNAPFIT_SANITIZE_THREAD=ON -DSNAPFIT_WERROR=OFF >/dev/null
-cmake --build "$dir" -j2 --target engine_tests batch_tests hardening_tests quillmon-batch \
+cmake --build "$dir" -j2 --target platform_tests engine_tests batch_tests hardening_tests quillmon-batch \
   imagelist_tests settingsdlg_tests mainview_tests viewlist_tests
 # GTK, GLib and fontconfig are not built with the sanitizer: races inside
 # them, which it cannot see whole, are left to tests/tsan_suppressions.txt.
@@ -24,6 +24,8 @@ run() {  # in the test's build folder, as CTest runs it
   shift
   (cd "$(dirname "$bin")" && "$@" "$PWD/$(basename "$bin")" --gtest_brief=1 "${ARGS[@]}")
 }
+ARGS=(--gtest_filter='OrderedPool.*')
+run "$dir/tests/platform/platform_tests"
 ARGS=()
 run "$dir/tests/engine/engine_tests"
 run "$dir/tests/batch/batch_tests"

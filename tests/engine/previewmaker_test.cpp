@@ -118,9 +118,9 @@ TEST_F(PreviewMakerTest, OnlyTheNewestPreviewArrivesAndWhatIsDroppedLeavesNoFile
   EXPECT_EQ(CSize(r.pImg->GetWidth(), r.pImg->GetHeight()), CSize(160, 120));
   ASSERT_NE(r.pFit, nullptr);
   EXPECT_EQ(CSize(r.pFit->GetWidth(), r.pFit->GetHeight()), CSize(40, 30));
-  EXPECT_EQ(r.nBytes, GetPathFileSize(r.strFile));
+  EXPECT_EQ(r.nBytes, GetPathFileSize(r.file.GetPath()));
   // The first preview's file went with it.
-  EXPECT_EQ(TempFiles(), std::vector<std::string>{r.strFile});
+  EXPECT_EQ(TempFiles(), std::vector<std::string>{r.file.GetPath()});
 
   // Cancelled while queued or under way, and a maker gone before its result
   // arrives: nothing is delivered, no file stays.
@@ -140,7 +140,7 @@ TEST_F(PreviewMakerTest, OnlyTheNewestPreviewArrivesAndWhatIsDroppedLeavesNoFile
   ASSERT_TRUE(got[1].bOk);
   std::vector<std::string> files = TempFiles();
   std::sort(files.begin(), files.end());
-  std::vector<std::string> expected{strKept, got[1].strFile};
+  std::vector<std::string> expected{strKept, got[1].file.GetPath()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(files, expected);
   unlink(strKept.c_str());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "newfile.h"
 #include "tempdir.h"
 
 namespace {
@@ -171,6 +172,31 @@ TEST(MakeTempFileName, UsesTheTemporaryFolderFromTheEnvironment) {
     unsetenv("TMPDIR");
   else
     setenv("TMPDIR", saved.c_str(), 1);
+}
+
+// A temporary file lives as long as its owner: moved on, it is deleted once,
+// by the last owner; released, it stays.
+TEST(CTempFile, DeletedWithItsLastOwnerKeptWhenReleased) {
+  TempDir dir;
+  const std::string a = dir.WriteFile("a.jpg", "x"), b = dir.WriteFile("b.jpg", "x");
+  {
+    CTempFile first(a);
+    CTempFile second(std::move(first));
+    EXPECT_TRUE(first.IsEmpty());
+    EXPECT_EQ(GetPathType(a), PATH_FILE) << "a move deletes nothing";
+    CTempFile third(b);
+    third = std::move(second);  // b goes, a is third's now
+    EXPECT_EQ(GetPathType(b), PATH_NONE);
+    EXPECT_EQ(third.GetPath(), a);
+    EXPECT_EQ(GetPathType(a), PATH_FILE);
+  }
+  EXPECT_EQ(GetPathType(a), PATH_NONE);
+  const std::string c = dir.WriteFile("c.jpg", "x");
+  {
+    CTempFile kept(c);
+    EXPECT_EQ(kept.Release(), c);
+  }
+  EXPECT_EQ(GetPathType(c), PATH_FILE);
 }
 
 TEST(GetModuleFolder, IsTheFolderOfThisProgramWithTrailingSlash) {
