@@ -65,6 +65,39 @@ void LetCompositorResize(void* pGtkWidget) {
   if (GtkWidget* top = TopLevelOf(pGtkWidget)) gtk_window_set_resizable(GTK_WINDOW(top), TRUE);
 }
 
+bool MakeSurfaceOfOwner(void* pGtkWidget, void* pOwnerGtkWidget) {
+  if (!IsWaylandDisplay()) return false;
+  GtkWidget* top = TopLevelOf(pGtkWidget);
+  GtkWidget* owner = TopLevelOf(pOwnerGtkWidget);
+  if (top == nullptr || owner == nullptr || top == owner || gtk_widget_get_mapped(top)) return false;
+  // GDK makes a temporary window with a transient owner a subsurface of the
+  // owner's surface, placed relative to it. GTK only takes the window's
+  // kind at construction ("type" is a construct-only property) and the
+  // toolkit made a normal top-level, so the class's own setter changes it
+  // while the window has no GdkWindow yet.
+  if (gtk_widget_get_realized(top)) gtk_widget_unrealize(top);
+  GObjectClass* windowClass = G_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_WINDOW));
+  GParamSpec* pspec = g_object_class_find_property(windowClass, "type");
+  if (windowClass == nullptr || pspec == nullptr || windowClass->set_property == nullptr) return false;
+  GValue value = G_VALUE_INIT;
+  g_value_init(&value, GTK_TYPE_WINDOW_TYPE);
+  g_value_set_enum(&value, GTK_WINDOW_POPUP);
+  windowClass->set_property(G_OBJECT(top), pspec->param_id, &value, pspec);
+  g_value_unset(&value);
+  gtk_window_set_transient_for(GTK_WINDOW(top), GTK_WINDOW(owner));
+  return true;
+}
+
+void PlaceOverOwner(void* pGtkWidget) {
+  if (!IsWaylandDisplay()) return;
+  GtkWidget* top = TopLevelOf(pGtkWidget);
+  if (top == nullptr) return;
+  gtk_widget_realize(top);
+  // The modal hint only tells the compositor (gtk_window_set_modal would
+  // also take the program's input away from the owner).
+  if (GdkWindow* window = gtk_widget_get_window(top)) gdk_window_set_modal_hint(window, TRUE);
+}
+
 namespace {
 
 gboolean OnWindowMapped(GSignalInvocationHint*, guint, const GValue* params, gpointer) {

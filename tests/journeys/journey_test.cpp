@@ -1017,6 +1017,28 @@ class JourneyWaylandOnly : public Journey {
     nTop = y - vy;
     return true;
   }
+
+  // A press at view point (x, y) of a view at (nLeft, nTop) lands on the logo,
+  // which sits 5 pixels left of and above the view's corner.
+  void ExpectLogoAt(int nLeft, int nTop, int x, int y) {
+    size_t mark = TraceMark();
+    Desktop::Click(nLeft + x, nTop + y);
+    EXPECT_FALSE(WaitTrace("logo-press " + std::to_string(x + 5) + " " + std::to_string(y + 5), mark, 10000).empty())
+        << TraceText();
+  }
+
+  // A press at the middle of the hint's place in the view lands on a hint,
+  // at the middle of it.
+  void ExpectHintAt(int nLeft, int nTop, const CRect& rc) {
+    const int dx = rc.Width() / 2, dy = rc.Height() / 2;
+    size_t mark = TraceMark();
+    Desktop::Click(nLeft + rc.left + dx, nTop + rc.top + dy);
+    std::string press = WaitTrace("hint-press ", mark, 10000);
+    int id = 0, hx = -1, hy = -1;
+    ASSERT_EQ(std::sscanf(press.c_str(), "hint-press %d %d %d", &id, &hx, &hy), 3) << TraceText();
+    EXPECT_EQ(hx, dx) << press;
+    EXPECT_EQ(hy, dy) << press;
+  }
 };
 
 TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
@@ -1029,6 +1051,12 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   int left = 0, top = 0;
   ASSERT_TRUE(ViewOrigin(640, 512, left, top)) << TraceText();
   ASSERT_TRUE(ViewOrigin(left + kBackgroundX, top + kBackgroundY, left, top)) << TraceText();
+  // The logo is docked at the view's top-left corner and the two hints sit
+  // at their places over the view, as under X11, not where the compositor
+  // would put new windows.
+  ExpectLogoAt(left, top, 250, 20);
+  ExpectHintAt(left, top, kLayout.dropHint);
+  ExpectHintAt(left, top, kLayout.settingsHint);
 
   // Dragged by its background by (-120, +80), the frame moves by as much: a
   // press where the background now is lands on the same point of the view.
@@ -1039,6 +1067,9 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   ASSERT_TRUE(ViewOrigin(left - 120 + kBackgroundX, top + 80 + kBackgroundY, movedLeft, movedTop)) << TraceText();
   EXPECT_EQ(movedLeft, left - 120);
   EXPECT_EQ(movedTop, top + 80);
+  // The logo and the hints went with it.
+  ExpectLogoAt(movedLeft, movedTop, 300, 30);
+  ExpectHintAt(movedLeft, movedTop, kLayout.dropHint);
 
   // Dragged by its lower right corner by (+60, +40), it grows by as much.
   size_t mark = TraceMark();
