@@ -1081,6 +1081,55 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   CloseResizer(pid);
 }
 
+TEST_P(JourneyWaylandOnly, TheProgressWindowStandsOverTheFrame) {
+  // Every photo three times over, so that the run lasts.
+  std::vector<std::string> paths;
+  for (int copy = 0; copy < 3; ++copy) {
+    std::string folder = m_dir.MakeFolder("copy" + std::to_string(copy)) + "/";
+    for (const std::string& photo : PhotoNames()) {
+      std::string to = folder + fs::path(photo).filename().string();
+      fs::copy_file(photo, to);
+      paths.push_back(to);
+    }
+  }
+  ASSERT_TRUE(SaveImgDat(m_prog + "IMG.DAT", paths));
+  SeedSettings(1600, 1200, 195);
+  const std::string out = m_dir.MakeFolder("out");
+  m_strJobs = "1";
+  pid_t pid = Start("quillmon.bin");
+  ASSERT_FALSE(WaitTrace("started " + std::to_string(paths.size()), 0, 120000).empty()) << TraceText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  int left = 0, top = 0;
+  ASSERT_TRUE(ViewOrigin(640, 512, left, top)) << TraceText();
+  ASSERT_TRUE(ViewOrigin(left + kBackgroundX, top + kBackgroundY, left, top)) << TraceText();
+  // The column down the frame's middle, between the list and the panels:
+  // the view's own background until the progress window lies across it.
+  Shot("before");
+  auto column = [&](const std::string& strShot) {
+    return CommandOutput("convert '" + m_shots + "/" + strShot + ".png' -crop 1x560+" + std::to_string(left + 400) +
+                         "+" + std::to_string(top + 30) + " -depth 8 txt:- 2>/dev/null");
+  };
+  const std::string before = column("before");
+  ASSERT_FALSE(before.empty());
+
+  size_t mark = TraceMark();
+  Desktop::Click(left + kLayout.saveAll.left + kLayout.saveAll.Width() / 2,
+                 top + kLayout.saveAll.top + kLayout.saveAll.Height() / 2);
+  ASSERT_FALSE(WaitTrace("chooser ", mark).empty()) << TraceText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Desktop::Key("ctrl+l");
+  Desktop::Type(out);
+  Desktop::Key("Return");
+  ASSERT_FALSE(WaitTrace("batch-start", mark).empty()) << TraceText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  Shot("progress");
+  ASSERT_TRUE(WaitTrace("batch-end", mark, 100).empty()) << "the run ended before the progress window was seen";
+  EXPECT_NE(column("progress"), before) << "the progress window is not over the frame's middle";
+  ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark, 120000).empty()) << TraceText();
+  PressReturnUntilAnswered();
+  CloseResizer(pid);
+}
+
 INSTANTIATE_TEST_SUITE_P(UnderOpenbox, Journey,
                          testing::Values(JourneyParam{&kEnglish, Session::OPENBOX},
                                          JourneyParam{&kJapanese, Session::OPENBOX}),
