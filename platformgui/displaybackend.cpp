@@ -100,6 +100,22 @@ void PlaceOverOwner(void* pGtkWidget) {
 
 namespace {
 
+#ifdef GDK_WINDOWING_X11
+// Once the window manager has put a new dialog on the screen: asks it for the
+// keys again, stamped with the display's current time. A window that went
+// away just before (the progress window a run leaves) may have sent the
+// keys back to its owner after the dialog had them; the manager grants a
+// request later than any input it has seen.
+gboolean OnDialogMapEvent(GtkWidget* widget, GdkEvent*, gpointer) {
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnDialogMapEvent), nullptr);
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window != nullptr && GDK_IS_X11_WINDOW(window) && gtk_widget_get_visible(widget)) {
+    gtk_window_present_with_time(GTK_WINDOW(widget), gdk_x11_get_server_time(window));
+  }
+  return FALSE;
+}
+#endif
+
 gboolean OnWindowMapped(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
   GObject* object = static_cast<GObject*>(g_value_get_object(&params[0]));
   if (object == nullptr || !GTK_IS_WINDOW(object)) return TRUE;
@@ -113,6 +129,8 @@ gboolean OnWindowMapped(GSignalInvocationHint*, guint, const GValue* params, gpo
   GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
   if (gdkWindow != nullptr && GDK_IS_X11_WINDOW(gdkWindow)) {
     gdk_x11_window_set_user_time(gdkWindow, gdk_x11_get_server_time(gdkWindow));
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(OnDialogMapEvent), nullptr);
+    g_signal_connect(window, "map-event", G_CALLBACK(OnDialogMapEvent), nullptr);
   }
 #endif
   return TRUE;  // stay installed

@@ -328,48 +328,17 @@ class Journey : public testing::TestWithParam<JourneyParam> {
 
   // Presses Return in the message just traced until it ends. It is traced
   // when it is made; a compositor may give it the keys a moment after it
-  // shows, and a person whose Return did nothing presses it again.
-  // Where keys never reach it (GNOME's window manager at times gives a
-  // message box no keys: its title stays grey), its right button is clicked.
-  void PressReturnUntilAnswered(pid_t pid = 0) {
+  // shows, and a person whose Return did nothing presses it again. Every
+  // message takes the keys, under GNOME's window manager too (there a
+  // message that followed the progress window once kept a grey title).
+  void PressReturnUntilAnswered() {
     const size_t mark = TraceMark();
     for (int i = 0; i < 3; ++i) {
       Desktop::Key("Return");
       if (!WaitTrace("modal-end", mark, 3000).empty()) return;
     }
-    if (pid <= 0) return;
     Shot("keys-not-taken");
-    ClickRightButtonOfMessage(pid);
-    EXPECT_FALSE(WaitTrace("modal-end", mark, 10000).empty()) << "the message stayed";
-  }
-
-  // Clicks the right one of a message box's buttons (Yes; OK, which spans
-  // the box).
-  void ClickRightButtonOfMessage(pid_t pid) {
-    unsigned long message = 0;
-    for (int i = 0; i < 50 && message == 0; ++i) {
-      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
-        ScreenRect r = Desktop::WindowRect(w);
-        if (r.width < 800 && r.width > 150 && r.height >= 60 && r.height < 300) message = w;
-      }
-      if (message == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_NE(message, 0u) << "no message window";
-    const ScreenRect r = Desktop::WindowRect(message);
-    Desktop::Click(r.x + r.width * 3 / 4, r.y + r.height - 15);
-  }
-
-  // Closes the resizer with the mouse alone: the frame's close button, then
-  // Yes in the question (the right one of its two buttons).
-  void CloseResizerByMouse(pid_t pid, const ScreenRect& frame) {
-    size_t mark = TraceMark();
-    const ViewLayout layout = ComputeViewLayout(frame.width, frame.height);
-    ClickIn(frame, layout.close);
-    ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
-    ClickRightButtonOfMessage(pid);
-    const int nExit = WaitForExit(pid, 30000);
-    if (nExit != 0) Shot("not-closed");
-    EXPECT_EQ(nExit, 0);
+    ADD_FAILURE() << "the message took no keys";
   }
 
   Texts m_texts{};
@@ -735,7 +704,7 @@ TEST_P(JourneyStop, StopALongRun) {
   EXPECT_LT(nHandled, static_cast<int>(paths.size())) << "Yes did not stop the run";
   EXPECT_EQ(nFailed, 0);
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark2).empty());
-  PressReturnUntilAnswered(m_pDesktop->IsWayland() ? pid : 0);
+  PressReturnUntilAnswered();
   // Only whole outputs, one for each file handled.
   size_t nOutputs = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
@@ -743,14 +712,7 @@ TEST_P(JourneyStop, StopALongRun) {
     EXPECT_GT(PictureSize(entry.path().string()).first, 0) << entry.path();
   }
   EXPECT_EQ(nOutputs, static_cast<size_t>(nHandled));
-  // GNOME's window manager gives the keys back to no window of the program
-  // when the message that followed the progress window closes: closed with
-  // the mouse there.
-  if (m_pDesktop->IsWayland()) {
-    CloseResizerByMouse(pid, frame);
-  } else {
-    CloseResizer(pid);
-  }
+  CloseResizer(pid);
 }
 
 // J6: Escape in the settings dialog closes only the dialog; Escape with the
@@ -905,17 +867,9 @@ TEST_P(JourneyFrame, MoveTheFrameByItsBackgroundAndSizeItByACorner) {
   EXPECT_EQ(dragged.y, sized.y + 30);
   EXPECT_TRUE(WaitLogoDocked(dragged, logo)) << "logo at " << logo.x << "," << logo.y << ", before at "
                                              << logoBefore.x << "," << logoBefore.y;
-  // Under GNOME's window manager the close question at times got no keys
-  // after a press on the frame (Escape reached the view, Return never the
-  // question, whose title stayed grey): closed with the mouse there, as a
-  // person whose keys do nothing would.
-  if (m_pDesktop->IsWayland()) {
-    CloseResizerByMouse(pid, dragged);
-  } else {
-    // (Without a window manager the keys go where the pointer is.)
-    Desktop::Click(dragged.x + kBackgroundX, dragged.y + kBackgroundY);
-    CloseResizer(pid);
-  }
+  // (Without a window manager the keys go where the pointer is.)
+  Desktop::Click(dragged.x + kBackgroundX, dragged.y + kBackgroundY);
+  CloseResizer(pid);
 }
 
 TEST_P(JourneyFrame, ASecondStartBringsTheFrameForward) {
@@ -977,13 +931,8 @@ TEST_P(JourneyFrame, ASecondStartBringsTheFrameForward) {
     EXPECT_EQ(std::strtoul(active.c_str(), nullptr, 10), nFrame) << "the frame is not the active window";
   }
   kill(cover, SIGTERM);
-  // (Under GNOME's window manager, with the mouse: see above.)
-  if (m_pDesktop->IsWayland()) {
-    CloseResizerByMouse(pid, frame);
-  } else {
-    Desktop::Click(frame.x + kBackgroundX, frame.y + kBackgroundY);
-    CloseResizer(pid);
-  }
+  Desktop::Click(frame.x + kBackgroundX, frame.y + kBackgroundY);
+  CloseResizer(pid);
 }
 
 // A backend the user chose stays chosen: with GDK_BACKEND=wayland the
