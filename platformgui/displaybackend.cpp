@@ -102,10 +102,10 @@ namespace {
 
 #ifdef GDK_WINDOWING_X11
 // Once the window manager has put a new dialog on the screen: asks it for the
-// keys again, stamped with the display's current time. A window that went
-// away just before (the progress window a run leaves) may have sent the
-// keys back to its owner after the dialog had them; the manager grants a
-// request later than any input it has seen.
+// keys again, stamped with the display's current time. Where a window of the
+// program went away just before (the progress window when a run ends),
+// GNOME's manager left the dialog without the keys (its title grey); it
+// grants a request later than any input it has seen.
 gboolean OnDialogMapEvent(GtkWidget* widget, GdkEvent*, gpointer) {
   g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnDialogMapEvent), nullptr);
   GdkWindow* window = gtk_widget_get_window(widget);
