@@ -109,7 +109,11 @@ namespace {
 gboolean OnDialogMapEvent(GtkWidget* widget, GdkEvent*, gpointer) {
   g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnDialogMapEvent), nullptr);
   GdkWindow* window = gtk_widget_get_window(widget);
-  if (window != nullptr && GDK_IS_X11_WINDOW(window) && gtk_widget_get_visible(widget)) {
+  // Only a window manager is asked: without one, GTK would set the focus
+  // itself, and the keys would not return to the pointer's window after.
+  if (window != nullptr && GDK_IS_X11_WINDOW(window) && gtk_widget_get_visible(widget) &&
+      gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(window),
+                                          gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
     gtk_window_present_with_time(GTK_WINDOW(widget), gdk_x11_get_server_time(window));
   }
   return FALSE;
