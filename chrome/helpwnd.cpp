@@ -3,10 +3,14 @@
 #include <wx/dcbuffer.h>
 #include <wx/dnd.h>
 
+#include <string>
+
 #include "accessible.h"
+#include "displaybackend.h"
 #include "roundshape.h"
 #include "quillmonstrings.h"
 #include "textwrap.h"
+#include "trace.h"
 
 namespace {
 
@@ -43,10 +47,18 @@ CHelpWnd::CHelpWnd(int nTextId, wxWindow* pView)
   SetDropTarget(new CForwardDropTarget(this, pView));
   Bind(wxEVT_SIZE, &CHelpWnd::OnSize, this);
   Bind(wxEVT_PAINT, &CHelpWnd::OnPaint, this);
+  Bind(wxEVT_LEFT_DOWN, [nTextId](wxMouseEvent& event) {
+    platform::Trace("hint-press " + std::to_string(nTextId) + " " + std::to_string(event.GetX()) + " " +
+                    std::to_string(event.GetY()));
+    event.Skip();
+  });
   // Screen readers read the hint as one line (its line breaks only wrap it).
   wxString strRead = m_strText;
   strRead.Replace("\n", "");
   platform::SetAccessibleLabel(GetHandle(), strRead.utf8_string());
+  // Under Wayland the hint is drawn as part of the frame, at the place the
+  // view gives it.
+  if (pView != nullptr) platform::MakeSurfaceOfOwner(GetHandle(), pView->GetHandle());
 }
 
 void CHelpWnd::OnSize(wxSizeEvent& event) {

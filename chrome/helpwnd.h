@@ -1,5 +1,6 @@
 // CHelpWnd: a floating hint, a rounded pale window with one short text
 // centred in it. Files dropped on it go to the main view as if dropped there.
+// Under Wayland it is a surface of the frame (see MakeSurfaceOfOwner).
 #pragma once
 
 #include <wx/frame.h>

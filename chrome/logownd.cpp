@@ -2,11 +2,15 @@
 
 #include <wx/dcbuffer.h>
 
+#include <string>
+
+#include "displaybackend.h"
 #include "dragloop.h"
 #include "lang.h"
 #include "pictures.h"
 #include "resbitmap.h"
 #include "strformat.h"
+#include "trace.h"
 #include "webpages.h"
 
 bool IsInLogoLinkArea(int x, int y) {
@@ -31,6 +35,14 @@ wxPoint ScreenOriginOf(wxWindow* pWnd) {
   return origin;
 }
 
+wxPoint PlacementOriginOf(wxWindow* pWnd) {
+  wxPoint origin = ScreenOriginOf(pWnd);
+  if (pWnd != nullptr && platform::IsWaylandDisplay()) {
+    if (wxWindow* pTop = wxGetTopLevelParent(pWnd)) origin -= pTop->GetPosition();
+  }
+  return origin;
+}
+
 CLogoWnd::CLogoWnd(wxWindow* pOwner, const std::string& strVersionLine)
     : wxFrame(pOwner, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(WIDTH, HEIGHT),
               wxBORDER_NONE | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT),
@@ -42,11 +54,12 @@ CLogoWnd::CLogoWnd(wxWindow* pOwner, const std::string& strVersionLine)
   Bind(wxEVT_LEFT_DOWN, &CLogoWnd::OnLeftDown, this);
   // The drag loop ends on its own when the button goes up.
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+  platform::MakeSurfaceOfOwner(GetHandle(), pOwner->GetHandle());
 }
 
 void CLogoWnd::DockToView(wxWindow* pView) {
   if (pView == nullptr) return;
-  wxPoint origin = ScreenOriginOf(pView);
+  wxPoint origin = PlacementOriginOf(pView);
   SetSize(origin.x - DOCK_OFFSET, origin.y - DOCK_OFFSET, WIDTH, HEIGHT, wxSIZE_ALLOW_MINUS_ONE);
 }
 
@@ -74,6 +87,7 @@ void CLogoWnd::OnMouseMove(wxMouseEvent& event) {
 }
 
 void CLogoWnd::OnLeftDown(wxMouseEvent& event) {
+  platform::Trace("logo-press " + std::to_string(event.GetX()) + " " + std::to_string(event.GetY()));
   if (IsInLogoLinkArea(event.GetX(), event.GetY())) {
     SetCursor(LoadResourceCursor(quillmon::IDC_POINTING_HAND));
     OpenWebPage(FormatHomePageUrl(platform::GetSystemDefaultLangID()));

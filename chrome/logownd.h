@@ -21,6 +21,11 @@ std::string FormatVersionLine(const std::string& strTitle, uint32_t dwVersionMS,
 // window yet when this is asked). Frames here have no border or caption.
 wxPoint ScreenOriginOf(wxWindow* pWnd);
 
+// The same point in the coordinates the frame's own small windows (logo,
+// hints) are placed in: the screen's under X11; under Wayland, where they
+// are surfaces of the frame, the frame's, with its top-left as origin.
+wxPoint PlacementOriginOf(wxWindow* pWnd);
+
 class CLogoWnd : public wxFrame {
  public:
   static constexpr int WIDTH = 380;
@@ -30,7 +35,8 @@ class CLogoWnd : public wxFrame {
   // pOwner is the main frame, which this window follows and drags.
   CLogoWnd(wxWindow* pOwner, const std::string& strVersionLine);
 
-  // Moves the window 5 pixels left of and above pView's top-left corner.
+  // Moves the window 5 pixels left of and above pView's top-left corner
+  // (in PlacementOriginOf's coordinates).
   void DockToView(wxWindow* pView);
 
   bool HasPicture() const { return m_bmpLogo.IsOk(); }

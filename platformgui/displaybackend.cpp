@@ -65,7 +65,60 @@ void LetCompositorResize(void* pGtkWidget) {
   if (GtkWidget* top = TopLevelOf(pGtkWidget)) gtk_window_set_resizable(GTK_WINDOW(top), TRUE);
 }
 
+bool MakeSurfaceOfOwner(void* pGtkWidget, void* pOwnerGtkWidget) {
+  if (!IsWaylandDisplay()) return false;
+  GtkWidget* top = TopLevelOf(pGtkWidget);
+  GtkWidget* owner = TopLevelOf(pOwnerGtkWidget);
+  if (top == nullptr || owner == nullptr || top == owner || gtk_widget_get_mapped(top)) return false;
+  // GDK makes a temporary window with a transient owner a subsurface of the
+  // owner's surface, placed relative to it. GTK only takes the window's
+  // kind at construction ("type" is a construct-only property) and the
+  // toolkit made a normal top-level, so the class's own setter changes it
+  // while the window has no GdkWindow yet.
+  if (gtk_widget_get_realized(top)) gtk_widget_unrealize(top);
+  GObjectClass* windowClass = G_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_WINDOW));
+  GParamSpec* pspec = g_object_class_find_property(windowClass, "type");
+  if (windowClass == nullptr || pspec == nullptr || windowClass->set_property == nullptr) return false;
+  GValue value = G_VALUE_INIT;
+  g_value_init(&value, GTK_TYPE_WINDOW_TYPE);
+  g_value_set_enum(&value, GTK_WINDOW_POPUP);
+  windowClass->set_property(G_OBJECT(top), pspec->param_id, &value, pspec);
+  g_value_unset(&value);
+  gtk_window_set_transient_for(GTK_WINDOW(top), GTK_WINDOW(owner));
+  return true;
+}
+
+void PlaceOverOwner(void* pGtkWidget) {
+  if (!IsWaylandDisplay()) return;
+  GtkWidget* top = TopLevelOf(pGtkWidget);
+  if (top == nullptr) return;
+  gtk_widget_realize(top);
+  // The modal hint only tells the compositor (gtk_window_set_modal would
+  // also take the program's input away from the owner).
+  if (GdkWindow* window = gtk_widget_get_window(top)) gdk_window_set_modal_hint(window, TRUE);
+}
+
 namespace {
+
+#ifdef GDK_WINDOWING_X11
+// Once the window manager has put a new dialog on the screen: asks it for the
+// keys again, stamped with the display's current time. Where a window of the
+// program went away just before (the progress window when a run ends),
+// GNOME's manager left the dialog without the keys (its title grey); it
+// grants a request later than any input it has seen.
+gboolean OnDialogMapEvent(GtkWidget* widget, GdkEvent*, gpointer) {
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnDialogMapEvent), nullptr);
+  GdkWindow* window = gtk_widget_get_window(widget);
+  // Only a window manager is asked: without one, GTK would set the focus
+  // itself, and the keys would not return to the pointer's window after.
+  if (window != nullptr && GDK_IS_X11_WINDOW(window) && gtk_widget_get_visible(widget) &&
+      gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(window),
+                                          gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+    gtk_window_present_with_time(GTK_WINDOW(widget), gdk_x11_get_server_time(window));
+  }
+  return FALSE;
+}
+#endif
 
 gboolean OnWindowMapped(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
   GObject* object = static_cast<GObject*>(g_value_get_object(&params[0]));
@@ -80,6 +133,8 @@ gboolean OnWindowMapped(GSignalInvocationHint*, guint, const GValue* params, gpo
   GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
   if (gdkWindow != nullptr && GDK_IS_X11_WINDOW(gdkWindow)) {
     gdk_x11_window_set_user_time(gdkWindow, gdk_x11_get_server_time(gdkWindow));
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(OnDialogMapEvent), nullptr);
+    g_signal_connect(window, "map-event", G_CALLBACK(OnDialogMapEvent), nullptr);
   }
 #endif
   return TRUE;  // stay installed

@@ -40,6 +40,21 @@ void LetCompositorResize(void* pGtkWidget);
 // current time, so that focus-stealing prevention sees a fresh request.
 void PresentWindow(void* pGtkWidget);
 
+// Under Wayland, makes a top-level window (its GtkWidget) that has not been
+// shown yet a surface of its owner's window (a subsurface): the compositor
+// draws it over the owner and moves it with the owner, and the program
+// places it with the owner's top-left as origin. For the small windows that
+// sit at a place relative to the frame (its logo, its hints); the owner must
+// be on the screen before the window is first shown. Under X11 it does
+// nothing and returns false.
+bool MakeSurfaceOfOwner(void* pGtkWidget, void* pOwnerGtkWidget);
+
+// Under Wayland, asks the compositor to place a top-level window (its
+// GtkWidget) that has not been shown yet over the owner it was given, as it
+// places a modal dialog (GNOME's centres it on the owner). Its input is not
+// held: the owner still gets the mouse. Under X11 it does nothing.
+void PlaceOverOwner(void* pGtkWidget);
+
 // From now on every dialog the program shows (message boxes, the folder
 // chooser, its own dialogs) reaches an X11 window manager stamped with the
 // display's current time, so that one that guards the focus (GNOME's does)

@@ -201,7 +201,7 @@ void CChildView::LayoutHints() {
   if (m_pBtnSave == nullptr) return;
   wxSize size = GetClientSize();
   const ViewLayout l = ComputeViewLayout(size.x, size.y, ButtonCells(), GetViewText());
-  wxPoint origin = ScreenOriginOf(this);
+  wxPoint origin = PlacementOriginOf(this);
   for (auto [pHint, rc] : {std::make_pair(m_pHelpDrop, l.dropHint),
                            std::make_pair(m_pHelpSettings, l.settingsHint)}) {
     if (pHint == nullptr) continue;

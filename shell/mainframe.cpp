@@ -61,12 +61,18 @@ CMainFrame::CMainFrame(const CAppInfo& info)
 
   m_pLogoWnd = new CLogoWnd(this, FormatVersionLine(info.strTitle, info.dwVersionMS,
                                                     info.dwVersionLS));
-  m_pLogoWnd->SetSize(CentreOffset(screen.width, CLogoWnd::WIDTH),
-                      CentreOffset(screen.height, CLogoWnd::HEIGHT), CLogoWnd::WIDTH,
-                      CLogoWnd::HEIGHT, wxSIZE_ALLOW_MINUS_ONE);
+  // At the screen's centre, where the frame starts too. Under Wayland the
+  // logo is a surface of the frame: at the frame's centre, and shown by the
+  // animation, once the frame is on the screen.
+  const bool bWayland = platform::IsWaylandDisplay();
+  m_pLogoWnd->SetSize(CentreOffset(bWayland ? START_WIDTH : screen.width, CLogoWnd::WIDTH),
+                      CentreOffset(bWayland ? START_HEIGHT : screen.height, CLogoWnd::HEIGHT),
+                      CLogoWnd::WIDTH, CLogoWnd::HEIGHT, wxSIZE_ALLOW_MINUS_ONE);
   SetWindowOpacity(0, m_pLogoWnd);
-  m_pLogoWnd->Show();
-  m_pLogoWnd->Update();
+  if (!bWayland) {
+    m_pLogoWnd->Show();
+    m_pLogoWnd->Update();
+  }
 
   m_pView = new CChildView(this, info);
   SetShape(MakeRoundRectRegion(START_WIDTH, START_HEIGHT));

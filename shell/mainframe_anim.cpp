@@ -18,6 +18,10 @@ int GlideLogoOpacity(int k) {
 
 void CMainFrame::RunStartupAnimation() {
   if (m_pLogoWnd == nullptr || m_pView == nullptr) return;
+  if (!m_pLogoWnd->IsShown()) {
+    m_pLogoWnd->Show();
+    m_pLogoWnd->Update();
+  }
   // The logo fades in at the screen centre. Painting between the steps
   // keeps its picture drawn while it becomes visible.
   for (int p = 0; p <= 100; p += 5) {
@@ -31,9 +35,9 @@ void CMainFrame::RunStartupAnimation() {
 
   // Then it glides to the frame's corner while the frame fades in.
   wxRect rcLogo = m_pLogoWnd->GetRect();
-  wxRect rcFrame = GetRect();
-  const int dx = GlideStep(rcLogo.x, rcFrame.x);
-  const int dy = GlideStep(rcLogo.y, rcFrame.y);
+  const wxPoint corner = PlacementOriginOf(this);
+  const int dx = GlideStep(rcLogo.x, corner.x);
+  const int dy = GlideStep(rcLogo.y, corner.y);
   int x = rcLogo.x;
   int y = rcLogo.y;
   for (int k = 0; k < STARTUP_GLIDE_PASSES; ++k) {

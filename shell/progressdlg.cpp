@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "displaybackend.h"
 #include "eventqueue.h"
 #include "msgbox.h"
 #include "paintpump.h"
@@ -49,6 +50,9 @@ CProgressDlg::CProgressDlg(wxWindow* pParent, int nUpper)
   // question it asks. Owned by the frame, it stays above the frame anyway.
   s_pShown = this;
   CentreOnScreen();
+  // Under Wayland the program cannot place it: the compositor is asked to
+  // put it over the frame.
+  platform::PlaceOverOwner(GetHandle());
   Show();
   Update();
   Raise();

@@ -11,8 +11,9 @@ class wxGauge;
 
 class CProgressDlg : public wxDialog {
  public:
-  // Creates, shows and activates the window, centred on the screen, with the
-  // bar's range 0..nUpper.
+  // Creates, shows and activates the window, centred on the screen (under
+  // Wayland, where the compositor places it, over its owner), with the bar's
+  // range 0..nUpper.
   CProgressDlg(wxWindow* pParent, int nUpper);
   ~CProgressDlg() override;
 

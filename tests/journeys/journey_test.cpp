@@ -340,48 +340,17 @@ class Journey : public testing::TestWithParam<JourneyParam> {
 
   // Presses Return in the message just traced until it ends. It is traced
   // when it is made; a compositor may give it the keys a moment after it
-  // shows, and a person whose Return did nothing presses it again.
-  // Where keys never reach it (GNOME's window manager at times gives a
-  // message box no keys: its title stays grey), its right button is clicked.
-  void PressReturnUntilAnswered(pid_t pid = 0) {
+  // shows, and a person whose Return did nothing presses it again. Every
+  // message takes the keys, under GNOME's window manager too (there a
+  // message that followed the progress window once kept a grey title).
+  void PressReturnUntilAnswered() {
     const size_t mark = TraceMark();
     for (int i = 0; i < 3; ++i) {
       Desktop::Key("Return");
       if (!WaitTrace("modal-end", mark, 3000).empty()) return;
     }
-    if (pid <= 0) return;
     Shot("keys-not-taken");
-    ClickRightButtonOfMessage(pid);
-    EXPECT_FALSE(WaitTrace("modal-end", mark, 10000).empty()) << "the message stayed";
-  }
-
-  // Clicks the right one of a message box's buttons (Yes; OK, which spans
-  // the box).
-  void ClickRightButtonOfMessage(pid_t pid) {
-    unsigned long message = 0;
-    for (int i = 0; i < 50 && message == 0; ++i) {
-      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
-        ScreenRect r = Desktop::WindowRect(w);
-        if (r.width < 800 && r.width > 150 && r.height >= 60 && r.height < 300) message = w;
-      }
-      if (message == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_NE(message, 0u) << "no message window";
-    const ScreenRect r = Desktop::WindowRect(message);
-    Desktop::Click(r.x + r.width * 3 / 4, r.y + r.height - 15);
-  }
-
-  // Closes the resizer with the mouse alone: the frame's close button, then
-  // Yes in the question (the right one of its two buttons).
-  void CloseResizerByMouse(pid_t pid, const ScreenRect& frame) {
-    size_t mark = TraceMark();
-    const ViewLayout layout = ComputeViewLayout(frame.width, frame.height);
-    ClickIn(frame, layout.close);
-    ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
-    ClickRightButtonOfMessage(pid);
-    const int nExit = WaitForExit(pid, 30000);
-    if (nExit != 0) Shot("not-closed");
-    EXPECT_EQ(nExit, 0);
+    ADD_FAILURE() << "the message took no keys";
   }
 
   Texts m_texts{};
@@ -747,7 +716,7 @@ TEST_P(JourneyStop, StopALongRun) {
   EXPECT_LT(nHandled, static_cast<int>(paths.size())) << "Yes did not stop the run";
   EXPECT_EQ(nFailed, 0);
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark2).empty());
-  PressReturnUntilAnswered(m_pDesktop->IsWayland() ? pid : 0);
+  PressReturnUntilAnswered();
   // Only whole outputs, one for each file handled.
   size_t nOutputs = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
@@ -755,14 +724,7 @@ TEST_P(JourneyStop, StopALongRun) {
     EXPECT_GT(PictureSize(entry.path().string()).first, 0) << entry.path();
   }
   EXPECT_EQ(nOutputs, static_cast<size_t>(nHandled));
-  // GNOME's window manager gives the keys back to no window of the program
-  // when the message that followed the progress window closes: closed with
-  // the mouse there.
-  if (m_pDesktop->IsWayland()) {
-    CloseResizerByMouse(pid, frame);
-  } else {
-    CloseResizer(pid);
-  }
+  CloseResizer(pid);
 }
 
 // J6: Escape in the settings dialog closes only the dialog; Escape with the
@@ -917,17 +879,9 @@ TEST_P(JourneyFrame, MoveTheFrameByItsBackgroundAndSizeItByACorner) {
   EXPECT_EQ(dragged.y, sized.y + 30);
   EXPECT_TRUE(WaitLogoDocked(dragged, logo)) << "logo at " << logo.x << "," << logo.y << ", before at "
                                              << logoBefore.x << "," << logoBefore.y;
-  // Under GNOME's window manager the close question at times got no keys
-  // after a press on the frame (Escape reached the view, Return never the
-  // question, whose title stayed grey): closed with the mouse there, as a
-  // person whose keys do nothing would.
-  if (m_pDesktop->IsWayland()) {
-    CloseResizerByMouse(pid, dragged);
-  } else {
-    // (Without a window manager the keys go where the pointer is.)
-    Desktop::Click(dragged.x + kBackgroundX, dragged.y + kBackgroundY);
-    CloseResizer(pid);
-  }
+  // (Without a window manager the keys go where the pointer is.)
+  Desktop::Click(dragged.x + kBackgroundX, dragged.y + kBackgroundY);
+  CloseResizer(pid);
 }
 
 TEST_P(JourneyFrame, ASecondStartBringsTheFrameForward) {
@@ -989,13 +943,8 @@ TEST_P(JourneyFrame, ASecondStartBringsTheFrameForward) {
     EXPECT_EQ(std::strtoul(active.c_str(), nullptr, 10), nFrame) << "the frame is not the active window";
   }
   kill(cover, SIGTERM);
-  // (Under GNOME's window manager, with the mouse: see above.)
-  if (m_pDesktop->IsWayland()) {
-    CloseResizerByMouse(pid, frame);
-  } else {
-    Desktop::Click(frame.x + kBackgroundX, frame.y + kBackgroundY);
-    CloseResizer(pid);
-  }
+  Desktop::Click(frame.x + kBackgroundX, frame.y + kBackgroundY);
+  CloseResizer(pid);
 }
 
 // A backend the user chose stays chosen: with GDK_BACKEND=wayland the
@@ -1029,6 +978,28 @@ class JourneyWaylandOnly : public Journey {
     nTop = y - vy;
     return true;
   }
+
+  // A press at view point (x, y) of a view at (nLeft, nTop) lands on the logo,
+  // which sits 5 pixels left of and above the view's corner.
+  void ExpectLogoAt(int nLeft, int nTop, int x, int y) {
+    size_t mark = TraceMark();
+    Desktop::Click(nLeft + x, nTop + y);
+    EXPECT_FALSE(WaitTrace("logo-press " + std::to_string(x + 5) + " " + std::to_string(y + 5), mark, 10000).empty())
+        << TraceText();
+  }
+
+  // A press at the middle of the hint's place in the view lands on a hint,
+  // at the middle of it.
+  void ExpectHintAt(int nLeft, int nTop, const CRect& rc) {
+    const int dx = rc.Width() / 2, dy = rc.Height() / 2;
+    size_t mark = TraceMark();
+    Desktop::Click(nLeft + rc.left + dx, nTop + rc.top + dy);
+    std::string press = WaitTrace("hint-press ", mark, 10000);
+    int id = 0, hx = -1, hy = -1;
+    ASSERT_EQ(std::sscanf(press.c_str(), "hint-press %d %d %d", &id, &hx, &hy), 3) << TraceText();
+    EXPECT_EQ(hx, dx) << press;
+    EXPECT_EQ(hy, dy) << press;
+  }
 };
 
 TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
@@ -1041,6 +1012,12 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   int left = 0, top = 0;
   ASSERT_TRUE(ViewOrigin(640, 512, left, top)) << TraceText();
   ASSERT_TRUE(ViewOrigin(left + kBackgroundX, top + kBackgroundY, left, top)) << TraceText();
+  // The logo is docked at the view's top-left corner and the two hints sit
+  // at their places over the view, as under X11, not where the compositor
+  // would put new windows.
+  ExpectLogoAt(left, top, 250, 20);
+  ExpectHintAt(left, top, kLayout.dropHint);
+  ExpectHintAt(left, top, kLayout.settingsHint);
 
   // Dragged by its background by (-120, +80), the frame moves by as much: a
   // press where the background now is lands on the same point of the view.
@@ -1051,6 +1028,9 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   ASSERT_TRUE(ViewOrigin(left - 120 + kBackgroundX, top + 80 + kBackgroundY, movedLeft, movedTop)) << TraceText();
   EXPECT_EQ(movedLeft, left - 120);
   EXPECT_EQ(movedTop, top + 80);
+  // The logo and the hints went with it.
+  ExpectLogoAt(movedLeft, movedTop, 300, 30);
+  ExpectHintAt(movedLeft, movedTop, kLayout.dropHint);
 
   // Dragged by its lower right corner by (+60, +40), it grows by as much.
   size_t mark = TraceMark();
@@ -1059,6 +1039,55 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Shot("sized");
   // Still usable: the close question comes and closes it.
+  CloseResizer(pid);
+}
+
+TEST_P(JourneyWaylandOnly, TheProgressWindowStandsOverTheFrame) {
+  // Every photo three times over, so that the run lasts.
+  std::vector<std::string> paths;
+  for (int copy = 0; copy < 3; ++copy) {
+    std::string folder = m_dir.MakeFolder("copy" + std::to_string(copy)) + "/";
+    for (const std::string& photo : PhotoNames()) {
+      std::string to = folder + fs::path(photo).filename().string();
+      fs::copy_file(photo, to);
+      paths.push_back(to);
+    }
+  }
+  ASSERT_TRUE(SaveImgDat(m_prog + "IMG.DAT", paths));
+  SeedSettings(1600, 1200, 195);
+  const std::string out = m_dir.MakeFolder("out");
+  m_strJobs = "1";
+  pid_t pid = Start("quillmon.bin");
+  ASSERT_FALSE(WaitTrace("started " + std::to_string(paths.size()), 0, 120000).empty()) << TraceText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  int left = 0, top = 0;
+  ASSERT_TRUE(ViewOrigin(640, 512, left, top)) << TraceText();
+  ASSERT_TRUE(ViewOrigin(left + kBackgroundX, top + kBackgroundY, left, top)) << TraceText();
+  // The column down the frame's middle, between the list and the panels:
+  // the view's own background until the progress window lies across it.
+  Shot("before");
+  auto column = [&](const std::string& strShot) {
+    return CommandOutput("convert '" + m_shots + "/" + strShot + ".png' -crop 1x560+" + std::to_string(left + 400) +
+                         "+" + std::to_string(top + 30) + " -depth 8 txt:- 2>/dev/null");
+  };
+  const std::string before = column("before");
+  ASSERT_FALSE(before.empty());
+
+  size_t mark = TraceMark();
+  Desktop::Click(left + kLayout.saveAll.left + kLayout.saveAll.Width() / 2,
+                 top + kLayout.saveAll.top + kLayout.saveAll.Height() / 2);
+  ASSERT_FALSE(WaitTrace("chooser ", mark).empty()) << TraceText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Desktop::Key("ctrl+l");
+  Desktop::Type(out);
+  Desktop::Key("Return");
+  ASSERT_FALSE(WaitTrace("batch-start", mark).empty()) << TraceText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  Shot("progress");
+  ASSERT_TRUE(WaitTrace("batch-end", mark, 100).empty()) << "the run ended before the progress window was seen";
+  EXPECT_NE(column("progress"), before) << "the progress window is not over the frame's middle";
+  ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark, 120000).empty()) << TraceText();
+  PressReturnUntilAnswered();
   CloseResizer(pid);
 }
 
