@@ -254,6 +254,21 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     return found;
   }
 
+  // A list that makes a long run: every photo three times over, in folders
+  // of their own, restored from IMG.DAT, with settings that resize them all.
+  void SeedLongRun(std::vector<std::string>& paths) {
+    for (int copy = 0; copy < 3; ++copy) {
+      std::string folder = m_dir.MakeFolder("copy" + std::to_string(copy)) + "/";
+      for (const std::string& photo : PhotoNames()) {
+        std::string to = folder + fs::path(photo).filename().string();
+        fs::copy_file(photo, to);
+        paths.push_back(to);
+      }
+    }
+    ASSERT_TRUE(SaveImgDat(m_prog + "IMG.DAT", paths));
+    SeedSettings(1600, 1200, 195);
+  }
+
   // The newest resizer. A process it is starting (the viewer, the browser)
   // carries the resizer's command line until it runs its own program, so a
   // match whose parent matches too is that child: its parent is the resizer.
@@ -642,18 +657,8 @@ TEST_P(Journey, SaveAllIntoAFolderMadeInTheChooser) {
 // progress window, readable; No goes on, Yes stops the run.
 class JourneyStop : public Journey {};
 TEST_P(JourneyStop, StopALongRun) {
-  // Every photo three times over, in folders of their own.
   std::vector<std::string> paths;
-  for (int copy = 0; copy < 3; ++copy) {
-    std::string folder = m_dir.MakeFolder("copy" + std::to_string(copy)) + "/";
-    for (const std::string& photo : PhotoNames()) {
-      std::string to = folder + fs::path(photo).filename().string();
-      fs::copy_file(photo, to);
-      paths.push_back(to);
-    }
-  }
-  ASSERT_TRUE(SaveImgDat(m_prog + "IMG.DAT", paths));
-  SeedSettings(1600, 1200, 195);
+  ASSERT_NO_FATAL_FAILURE(SeedLongRun(paths));
   const std::string out = m_dir.MakeFolder("out");
   // Two workers, so the run outlasts both questions on a machine of many
   // cores too.
@@ -1043,18 +1048,8 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
 }
 
 TEST_P(JourneyWaylandOnly, TheProgressWindowStandsOverTheFrame) {
-  // Every photo three times over, so that the run lasts.
   std::vector<std::string> paths;
-  for (int copy = 0; copy < 3; ++copy) {
-    std::string folder = m_dir.MakeFolder("copy" + std::to_string(copy)) + "/";
-    for (const std::string& photo : PhotoNames()) {
-      std::string to = folder + fs::path(photo).filename().string();
-      fs::copy_file(photo, to);
-      paths.push_back(to);
-    }
-  }
-  ASSERT_TRUE(SaveImgDat(m_prog + "IMG.DAT", paths));
-  SeedSettings(1600, 1200, 195);
+  ASSERT_NO_FATAL_FAILURE(SeedLongRun(paths));
   const std::string out = m_dir.MakeFolder("out");
   m_strJobs = "1";
   pid_t pid = Start("quillmon.bin");
@@ -1082,10 +1077,14 @@ TEST_P(JourneyWaylandOnly, TheProgressWindowStandsOverTheFrame) {
   Desktop::Type(out);
   Desktop::Key("Return");
   ASSERT_FALSE(WaitTrace("batch-start", mark).empty()) << TraceText();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  Shot("progress");
-  ASSERT_TRUE(WaitTrace("batch-end", mark, 100).empty()) << "the run ended before the progress window was seen";
-  EXPECT_NE(column("progress"), before) << "the progress window is not over the frame's middle";
+  // The progress window shows once the compositor maps it: look until it
+  // lies across the column, or the run ends first.
+  bool bOver = false;
+  for (int i = 0; i < 480 && !bOver && WaitTrace("batch-end", mark, 250).empty(); ++i) {
+    Shot("progress");
+    bOver = column("progress") != before;
+  }
+  EXPECT_TRUE(bOver) << "the progress window was never seen over the frame's middle";
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark, 120000).empty()) << TraceText();
   PressReturnUntilAnswered();
   CloseResizer(pid);
