@@ -117,6 +117,11 @@ class CChildView : public wxWindow {
   // Tells screen readers the texts the view shows: the version line, the
   // count line, the settings heading and text, the preview's caption.
   void UpdateAccessibleTexts();
+  // The same, each for the part its drawing shows: the view's own lines,
+  // the settings panel, the preview panel.
+  void UpdateAccessibleViewTexts();
+  void UpdateAccessibleSettingsText();
+  void UpdateAccessiblePreviewText();
   // The two owner-drawn panels, each composed off-screen and copied to rc
   // of dc in one piece.
   void DrawSettingsPanel(wxDC& dc, const wxRect& rc);

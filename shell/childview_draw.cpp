@@ -85,6 +85,12 @@ const char* SettingsHeading(bool bJa) { return bJa ? "縮小の設定" : "Settin
 }  // namespace
 
 void CChildView::UpdateAccessibleTexts() {
+  UpdateAccessibleViewTexts();
+  UpdateAccessibleSettingsText();
+  UpdateAccessiblePreviewText();
+}
+
+void CChildView::UpdateAccessibleViewTexts() {
   if (m_bDestroyed) return;
   const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
   // The texts drawn on the view itself, in reading order.
@@ -92,17 +98,22 @@ void CChildView::UpdateAccessibleTexts() {
       GetHandle(), 0, FormatVersionLine(m_info.strTitle, m_info.dwVersionMS, m_info.dwVersionLS));
   platform::SetAccessibleTextChild(GetHandle(), 1, FormatCountLine());
   platform::SetAccessibleTextChild(GetHandle(), 2, SettingsHeading(bJa));
-  if (m_pSettingsWnd != nullptr) {
-    // Without settings the panel is empty and its hint asks for them.
-    platform::SetAccessibleLabel(m_pSettingsWnd->GetHandle(),
-                                 m_pResize ? FormatSettingsText(*m_pResize)
-                                           : quillmon::LoadLangString(140, 186, platform::GetSystemDefaultLangID()));
-  }
-  if (m_pPreviewWnd != nullptr) {
-    std::string label = bJa ? "プレビュー" : "Preview";
-    if (!m_strPreviewCaption.empty()) label += (bJa ? "：" : ": ") + m_strPreviewCaption;
-    platform::SetAccessibleLabel(m_pPreviewWnd->GetHandle(), label);
-  }
+}
+
+void CChildView::UpdateAccessibleSettingsText() {
+  if (m_bDestroyed || m_pSettingsWnd == nullptr) return;
+  // Without settings the panel is empty and its hint asks for them.
+  platform::SetAccessibleLabel(m_pSettingsWnd->GetHandle(),
+                               m_pResize ? FormatSettingsText(*m_pResize)
+                                         : quillmon::LoadLangString(140, 186, platform::GetSystemDefaultLangID()));
+}
+
+void CChildView::UpdateAccessiblePreviewText() {
+  if (m_bDestroyed || m_pPreviewWnd == nullptr) return;
+  const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
+  std::string label = bJa ? "プレビュー" : "Preview";
+  if (!m_strPreviewCaption.empty()) label += (bJa ? "：" : ": ") + m_strPreviewCaption;
+  platform::SetAccessibleLabel(m_pPreviewWnd->GetHandle(), label);
 }
 
 void CChildView::DrawStatusText(wxDC* pDC) {
@@ -110,7 +121,7 @@ void CChildView::DrawStatusText(wxDC* pDC) {
   const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
   const wxString count = wxString::FromUTF8(FormatCountLine());
   const wxPoint ptCount(RoundHalfUp(0.0125 * W), 54);
-  UpdateAccessibleTexts();
+  UpdateAccessibleViewTexts();
   if (pDC == nullptr) {
     if (m_bDestroyed) return;  // the entries are being removed at exit
     // Shown at once, outside the paint cycle: the line is repainted now
@@ -191,7 +202,7 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
     pMem->SetFont(wxNullFont);
   }
   dc.Blit(rc.x, rc.y, rc.width, rc.height, pMem.get(), 0, 0);
-  UpdateAccessibleTexts();
+  UpdateAccessibleSettingsText();
 }
 
 void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
@@ -272,12 +283,12 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   dc.SetDeviceClippingRegion(region);
   dc.Blit(rc.x, rc.y, W, H, pMem.get(), 0, 0);
   dc.DestroyClippingRegion();
-  UpdateAccessibleTexts();
+  UpdateAccessiblePreviewText();
 }
 
 int CChildView::GetPreviewScale() const {
   // The toolkit scales windows by whole numbers.
-  return std::max(1, static_cast<int>(GetContentScaleFactor() + 0.5));
+  return std::max(1, RoundHalfUp(GetContentScaleFactor()));
 }
 
 wxSize CChildView::GetPreviewSizeInView() const {
