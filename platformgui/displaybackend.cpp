@@ -150,6 +150,29 @@ void GiveNewDialogsTheFocus() {
   g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnWindowMapped, nullptr, nullptr);
 }
 
+bool TopLevelPositionOnScreen(void* pGtkWidget, int& x, int& y) {
+#ifdef GDK_WINDOWING_X11
+  GtkWidget* top = TopLevelOf(pGtkWidget);
+  GdkWindow* window = top != nullptr ? gtk_widget_get_window(top) : nullptr;
+  if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return false;
+  // Only once it is on the screen: a window manager maps a window after it
+  // has placed it, and before that the frame around it is not yet in place.
+  if ((gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN) != 0) return false;
+  // Asks the X server: the window manager's frame around the window, or the
+  // window itself where there is none.
+  GdkRectangle rc;
+  gdk_window_get_frame_extents(window, &rc);
+  x = rc.x;
+  y = rc.y;
+  return true;
+#else
+  (void)pGtkWidget;
+  (void)x;
+  (void)y;
+  return false;
+#endif
+}
+
 void PresentWindow(void* pGtkWidget) {
   GtkWidget* top = TopLevelOf(pGtkWidget);
   if (top == nullptr) return;

@@ -34,6 +34,15 @@ void BeginWindowResizeDrag(void* pGtkWidget, int nEdge, unsigned nButton, int xR
 // is fixed (it would refuse BeginWindowResizeDrag). Call before it is shown.
 void LetCompositorResize(void* pGtkWidget);
 
+// Under X11: true, and in (x, y) where the window system has the top-level
+// window of pGtkWidget (the top-left of its frame on the screen). The
+// toolkit's own idea can lag behind: a window manager that is still placing
+// a new window when the toolkit reads its first place leaves the toolkit at
+// the spot before the placement, and tells it nothing later. False while
+// the window is not on the screen yet, and under Wayland, where a client
+// cannot know.
+bool TopLevelPositionOnScreen(void* pGtkWidget, int& x, int& y);
+
 // Brings a top-level window (its GtkWidget) forward and gives it the
 // keyboard, with an activation the window system accepts from a program
 // that a second start asked to come forward: under X11 with the X server's

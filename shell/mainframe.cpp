@@ -128,7 +128,15 @@ void CMainFrame::RaiseOwnedWindows() {
 }
 
 void CMainFrame::OnActivate(wxActivateEvent& event) {
-  if (event.GetActive()) RaiseOwnedWindows();
+  if (event.GetActive()) {
+    // The window manager has placed the frame by now; where the toolkit
+    // missed that, the logo and the hints follow the frame to its place.
+    if (SyncTopLevelPosition(this) && !m_bStarting) {
+      if (m_pLogoWnd != nullptr) m_pLogoWnd->DockToView(m_pView);
+      if (m_pView != nullptr) m_pView->LayoutHints();
+    }
+    RaiseOwnedWindows();
+  }
   event.Skip();
 }
 

@@ -28,6 +28,7 @@
 
 #include "desktop.h"
 #include "imgdat.h"
+#include "lateplacewm.h"
 #include "resize.h"
 #include "settingsfile.h"
 #include "tempdir.h"
@@ -886,6 +887,35 @@ TEST_P(JourneyFrame, MoveTheFrameByItsBackgroundAndSizeItByACorner) {
                                              << logoBefore.x << "," << logoBefore.y;
   // (Without a window manager the keys go where the pointer is.)
   Desktop::Click(dragged.x + kBackgroundX, dragged.y + kBackgroundY);
+  CloseResizer(pid);
+}
+
+// A window manager that places the new frame only after it told the frame
+// its first place (at the screen's corner), and says nothing of the move:
+// the logo still docks at the frame's real corner, and a drag by the
+// background moves the frame from where it is.
+TEST_P(JourneyFrame, AFramePlacedLateIsDraggedFromWhereItIs) {
+  if (GetParam().session != Session::BARE) GTEST_SKIP() << "with a window manager of the journey's own";
+  LatePlacingWm wm(1000);
+  ASSERT_TRUE(wm.IsRunning());
+  ScreenRect frame;
+  pid_t pid = StartResizer(0, frame);
+  // Where the frame asked to be: the centre of the 1280x1024 screen.
+  frame = WaitFrameAt(240, 212);
+  ASSERT_EQ(frame.x, 240);
+  ASSERT_EQ(frame.y, 212);
+  ScreenRect logo;
+  EXPECT_TRUE(WaitLogoDocked(frame, logo)) << "logo at " << logo.x << "," << logo.y;
+
+  size_t mark = TraceMark();
+  DragBy(frame.x + kBackgroundX, frame.y + kBackgroundY, -120, 80);
+  EXPECT_FALSE(WaitTrace("view-press ", mark).empty()) << TraceText();
+  ScreenRect moved = WaitFrameAt(frame.x - 120, frame.y + 80);
+  Shot("moved");
+  EXPECT_EQ(moved.x, frame.x - 120) << TraceText();
+  EXPECT_EQ(moved.y, frame.y + 80);
+  EXPECT_TRUE(WaitLogoDocked(moved, logo)) << "logo at " << logo.x << "," << logo.y;
+  Desktop::Click(moved.x + kBackgroundX, moved.y + kBackgroundY);
   CloseResizer(pid);
 }
 
