@@ -221,10 +221,10 @@ class MainViewTest : public testing::Test {
   std::string m_strFolderAnswer;
 };
 
-const char kAddFirst[] = "You can do this operation after you add jmages.";
+const char kAddFirst[] = "You can do this operation after you add images.";
 const char kNoSelection[] = "No images are selected.";
 const char kNoSettings[] = "No resize settings.";
-const char kDelete[] = "Are you sure to delete?";
+const char kDelete[] = "Remove the selected photos from the list?";
 const char kDone[] = "The process has been completed.";
 const char kAbort[] = "Are you sure to abort?";
 
