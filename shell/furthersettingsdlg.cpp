@@ -1,5 +1,9 @@
 #include "furthersettingsdlg.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "dlgtemplate.h"
 #include "photoinfo.h"
 #include "quillmonstrings.h"
@@ -51,16 +55,23 @@ CFurtherSettingsDlg::CFurtherSettingsDlg(int nTemplate, wxWindow* pParent)
                nTemplate == 130 ? wxString::FromUTF8("詳細設定") : wxString("Further Settings"),
                wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
   SetDlgTemplateFont(this, 171, 259);
-  const bool bJapanese = nTemplate == 130;
-  CreateDlgItems(this, kFurtherTemplate, sizeof kFurtherTemplate / sizeof kFurtherTemplate[0],
-                 bJapanese);
-  const int nLang = bJapanese ? 1041 : 1033;
-  if (wxWindow* pWnd = FindWindow(IDC_UPRIGHT))
-    pWnd->SetLabel(wxString::FromUTF8(
-        quillmon::LoadLangString(IDS_ROTATE_UPRIGHT_JA, IDS_ROTATE_UPRIGHT_EN, nLang)));
-  if (wxWindow* pWnd = FindWindow(IDC_KEEP_FOLDERS))
-    pWnd->SetLabel(wxString::FromUTF8(
-        quillmon::LoadLangString(IDS_KEEP_FOLDERS_JA, IDS_KEEP_FOLDERS_EN, nLang)));
+  // The texts of the string table go into the template before the controls
+  // are made, so they are sized for them.
+  const std::string strUprightJa = quillmon::LoadString(IDS_ROTATE_UPRIGHT_JA);
+  const std::string strUprightEn = quillmon::LoadString(IDS_ROTATE_UPRIGHT_EN);
+  const std::string strKeepJa = quillmon::LoadString(IDS_KEEP_FOLDERS_JA);
+  const std::string strKeepEn = quillmon::LoadString(IDS_KEEP_FOLDERS_EN);
+  std::vector<DlgItem> items(std::begin(kFurtherTemplate), std::end(kFurtherTemplate));
+  for (DlgItem& item : items) {
+    if (item.nId == IDC_UPRIGHT) {
+      item.pszJapanese = strUprightJa.c_str();
+      item.pszEnglish = strUprightEn.c_str();
+    } else if (item.nId == IDC_KEEP_FOLDERS) {
+      item.pszJapanese = strKeepJa.c_str();
+      item.pszEnglish = strKeepEn.c_str();
+    }
+  }
+  CreateDlgItems(this, items.data(), items.size(), nTemplate == 130);
   for (int id : {IDC_ASPECT_NONE, IDC_ROTATION_NONE}) {
     if (wxWindow* pWnd = FindWindow(id)) pWnd->Hide();
   }

@@ -68,7 +68,7 @@ const platform::StringEntry kStrings[] = {
     {187, "It is necessary to make file size between from 1KB to 8192KB."},
     {190, "%d 個のファイルを保存できませんでした。"},
     {191, "%d file(s) could not be saved."},
-    {200, "サイズを回転（写真の向きはそのまま）"},
+    {200, "写真は回さず、サイズを回転"},
     {201, "Turn the size, keep the photo upright"},
     {202, "%s の画像は長方形を90度回して合わせる（画像の向きはそのまま）"},
     {203, "For %s images the rectangle is turned 90 degrees; the image stays upright."},
