@@ -124,7 +124,7 @@ user_data_home=$(xdg "${XDG_DATA_HOME:-}" "$HOME/.local/share")
 cache_home=$(xdg "${XDG_CACHE_HOME:-}" "$HOME/.cache")
 # Each: a folder and the files of ours in it ("*" for the whole folder).
 state_places=(
-  "$program_dir|PROF.DAT RESIZE.DAT IMG.DAT"
+  "${real_program:-$program_dir}|PROF.DAT RESIZE.DAT IMG.DAT"
   "$config_home/snapfit|PROF.DAT RESIZE.DAT"
   "$state_home/snapfit|IMG.DAT"
   "$user_data_home/joinly|*"
@@ -148,7 +148,7 @@ if [ "$purge" = 1 ]; then
     done
     # A folder of the user's that only held them goes too (the program folder
     # is handled below).
-    [ "$dir" = "$program_dir" ] || rmdir -- "$dir" 2>/dev/null || true
+    [ "$dir" = "${real_program:-$program_dir}" ] || rmdir -- "$dir" 2>/dev/null || true
   done
 fi
 
