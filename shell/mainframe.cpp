@@ -31,10 +31,11 @@ bool BelongsTo(wxWindow* pWnd, std::initializer_list<const wxWindow*> tops) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const CAppInfo& info)
+CMainFrame::CMainFrame(const CAppInfo& info, Startup startup)
     : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(info.strTitle), wxDefaultPosition,
               wxSize(START_WIDTH, START_HEIGHT),
-              wxBORDER_NONE | wxFRAME_SHAPED | wxMINIMIZE_BOX | wxSYSTEM_MENU | wxCLIP_CHILDREN) {
+              wxBORDER_NONE | wxFRAME_SHAPED | wxMINIMIZE_BOX | wxSYSTEM_MENU | wxCLIP_CHILDREN),
+      m_startup(startup) {
   SetMinSize(wxSize(MIN_FRAME_WIDTH, MIN_FRAME_HEIGHT));
   // Under Wayland the compositor sizes the frame when its edges are dragged.
   if (platform::IsWaylandDisplay()) platform::LetCompositorResize(GetHandle());

@@ -207,7 +207,7 @@ class MainViewTest : public testing::Test {
     return texts;
   }
 
-  void Drag(int x, int y, int dx, int dy) { ASSERT_TRUE(DragWithXdotool(x, y, dx, dy, 200)); }
+  void Drag(int x, int y, int dx, int dy) { ASSERT_TRUE(DragWithXdotool(x, y, dx, dy)); }
 
   TempDir m_tmp;  // the temporary folder of the resizes
   std::string m_strOldTmp;
@@ -278,7 +278,7 @@ TEST_F(MainViewTest, ControlsLieWhereTheLayoutPutsThemAtTwoSizes) {
 
   m_pFrame->SetClientSize(1000, 700);
   ASSERT_TRUE(RunEventsUntil([this] { return m_pView->GetClientSize() == wxSize(1000, 700); }));
-  RunEventsUntil([] { return false; }, 100);
+  ASSERT_TRUE(SettleEvents());
   ExpectLayout(m_pView,
                {{V::ID_SAVE, {555, 667, 160, 24}},
                 {V::ID_SAVE_ALL, {788, 667, 160, 24}},
@@ -487,7 +487,7 @@ TEST_F(MainViewTest, OnlyTheNewestPreviewShowsAndARemovedEntryGetsNone) {
   Command(CChildView::ID_NEXT);
   pPanel->Update();
   ASSERT_TRUE(RunEventsUntil(shown));
-  RunEventsUntil([] { return false; }, 300);
+  ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(m_pView->GetPreviewResultCount(), nResults + 1);
   EXPECT_EQ(m_pView->GetPreviewImage()->GetWidth(), 120);
   pPanel->Update();
@@ -500,7 +500,7 @@ TEST_F(MainViewTest, OnlyTheNewestPreviewShowsAndARemovedEntryGetsNone) {
   ASSERT_TRUE(m_pView->IsPreviewPending());
   m_pView->RemoveImage(1);
   ASSERT_TRUE(RunEventsUntil(shown));
-  RunEventsUntil([] { return false; }, 300);
+  ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(m_pView->GetPreviewResultCount(), nResults + 2);
   EXPECT_EQ(m_pView->GetPreviewImage()->GetWidth(), 120);
   pPanel->Update();
