@@ -142,7 +142,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   // A forced close (the session ends, the process is told to stop) cannot
   // be refused and is not asked about.
   if (event.CanVeto()) {
-    std::string question = quillmon::LoadLangString(138, 149);
+    std::string question = quillmon::LoadLangString(quillmon::IDS_CONFIRM_EXIT_JA, quillmon::IDS_CONFIRM_EXIT_EN);
     if (QuillmonMessageBox(this, question, wxYES_NO | wxICON_QUESTION) != wxYES) {
       RaiseOwnedWindows();
       event.Veto();

@@ -74,7 +74,7 @@ int CQuillmonApp::ExitStatus(int nStatus) { return g_bHandedOver ? 0 : nStatus; 
 bool CQuillmonApp::OnInit() {
   // Dialog buttons and text follow the user's locale.
   wxUILocale::UseDefault();
-  m_info.strTitle = quillmon::LoadLangString(57344, 57346);
+  m_info.strTitle = quillmon::LoadLangString(quillmon::IDS_APP_TITLE_JA, quillmon::IDS_APP_TITLE_EN);
 
   // The lock is named after the title, like the window the second copy
   // brings forward; a second copy ends without a message, after handing its
