@@ -66,7 +66,7 @@ void CChildView::RunResize(bool bAll) {
     // is taken, also when it is taken between the test and the creation; a
     // failed write leaves nothing behind. A source gone from disk is skipped.
     waiting.bListOrder = false;
-    RunBatch(settings, arrDue, strFolder, platform::GetWorkerCount("SNAPFIT_JOBS"),
+    RunBatch(settings, arrDue, strFolder, m_nSaveWorkers > 0 ? m_nSaveWorkers : platform::GetWorkerCount(),
              [&run](size_t, const BatchFileResult& result) {
                // The bar counts the entries handled so far, so it is full after the last.
                run.Advance(!result.bSkipped && result.strOutput.empty());

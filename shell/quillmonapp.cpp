@@ -117,6 +117,9 @@ bool CQuillmonApp::OnInit() {
   // The view starts Joinly once per profile and records it there.
   CChildView::SetProfile(&m_profile.m_Profile);
   auto* pFrame = new CMainFrame(m_info);
+  // Tests and benchmarks of the whole program ask for a number of workers.
+  pFrame->GetView()->SetWorkerCounts(platform::GetWorkerCount("SNAPFIT_INTAKE_WORKERS"),
+                                     platform::GetWorkerCount("SNAPFIT_JOBS"));
   SetTopWindow(pFrame);
   pFrame->Show();
   pFrame->Update();

@@ -112,7 +112,6 @@ class MainViewTest : public testing::Test {
 
   void TearDown() override {
     CloseView();
-    unsetenv("SNAPFIT_JOBS");
     g_onExclusiveOpen = nullptr;
     SetMessageBoxHook(nullptr);
     SetBrowseForFolderHook(nullptr);
@@ -657,7 +656,7 @@ TEST_F(MainViewTest, AClickDuringTheRunAsksAndYesStopsIt) {
   m_answers[kAbort] = wxYES;
   m_strFolderAnswer = NoSlash(out.path());
   // Two workers, also where the machine has one core.
-  setenv("SNAPFIT_JOBS", "2", 1);
+  m_pView->SetWorkerCounts(0, 2);
   // A click on the view's surface (not a button) once the first file is
   // out, so that it falls inside the run however fast the machine is.
   wxPoint pt = m_pView->GetScreenPosition() + wxPoint(300, 30);
@@ -704,7 +703,7 @@ TEST_F(MainViewTest, SaveAllWithWorkersNamesAndReportsAsOneWorkerDoes) {
   std::map<std::string, std::string> reference;  // output name -> its pixel size
   for (const char* jobs : {"1", "2", "3"}) {
     SCOPED_TRACE(jobs);
-    setenv("SNAPFIT_JOBS", jobs, 1);
+    m_pView->SetWorkerCounts(0, std::atoi(jobs));
     TempDir out;
     out.WriteFile("IMG.jpg", "taken");
     out.WriteFile("IMG_1.jpg", "taken");

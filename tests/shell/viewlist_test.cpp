@@ -508,7 +508,8 @@ TEST_F(ViewListTest, ABigMixedTreeDropsWholeAndAClickStillStopsIt) {
   int nFiles = 2000;
   if (const char* psz = getenv("SNAPFIT_DROP_LOAD_FILES")) nFiles = std::max(4, atoi(psz));
   // Several workers also on one core; a run may ask for its own number.
-  setenv("SNAPFIT_INTAKE_WORKERS", "4", 0);
+  const char* pszWorkers = getenv("SNAPFIT_INTAKE_WORKERS");
+  m_pView->SetWorkerCounts(pszWorkers != nullptr ? std::max(1, atoi(pszWorkers)) : 4, 0);
   std::vector<std::string> photos;
   const char* pszPhotos = getenv("SNAPFIT_DROP_LOAD_PHOTOS");
   if (pszPhotos != nullptr) {
