@@ -535,7 +535,8 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
                  std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
       }
       std::cout << "drag " << nTry << ": the list never said it takes the drop; frame at " << frame.x << ","
-                << frame.y << ", pointer to " << tx << "," << ty << ": " << where << std::endl;
+                << frame.y << ", pointer to " << tx << "," << ty << ": " << where << "\n"
+                << TraceText() << std::endl;
       Shot("not-accepted-" + std::to_string(nTry));
     }
     Desktop::Xdotool({"sleep", "0.2", "mouseup", "1"});
