@@ -14,6 +14,7 @@
 #include "newfile.h"
 #include "orderedpool.h"
 #include "pathfuncs.h"
+#include "uniquefd.h"
 
 namespace {
 
@@ -57,28 +58,22 @@ void WalkFolder(const std::string& strFolder, std::vector<std::string>& files,
 }
 
 int ReadFile(const std::string& strPath, std::vector<uint8_t>& data) {
-  int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  const platform::CUniqueFd fd(open(strPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.IsValid()) return errno;
   struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    int err = errno;
-    close(fd);
-    return err;
-  }
+  if (fstat(fd.Get(), &st) != 0) return errno;
   try {
     data.resize(static_cast<size_t>(st.st_size));
   } catch (const std::bad_alloc&) {
-    close(fd);
     return ENOMEM;
   }
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = read(fd, data.data() + done, data.size() - done);
+    ssize_t n = read(fd.Get(), data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  close(fd);
   data.resize(done);
   return 0;
 }

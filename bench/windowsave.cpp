@@ -3,7 +3,7 @@
 // Save All button pressed, with the folder chooser and the closing message
 // answered by their hooks. Prints the wall time of the run (button to
 // message). bench/window_save.sh runs it next to quillmon-batch; the
-// window's worker count follows SNAPFIT_JOBS.
+// window's worker count follows SNAPFIT_JOBS, as the program's does.
 //
 //   windowsave --make-settings W H MAX_KB FILE   writes a RESIZE.DAT
 //   windowsave SETTINGS OUT_DIR PHOTO...         times one Save All
@@ -26,6 +26,7 @@
 #include "msgbox.h"
 #include "pathfuncs.h"
 #include "settingsfile.h"
+#include "sysinfo.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   CAppInfo info;
   info.strTitle = "Snapfit";
   auto* pView = new CChildView(pFrame, info);
+  pView->SetWorkerCounts(platform::GetWorkerCount(), platform::GetWorkerCount("SNAPFIT_JOBS"));
   pFrame->Show();
   while (!pView->HasStarted()) RunEventsFor(10);
   int nAdded = 0;

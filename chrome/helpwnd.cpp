@@ -23,6 +23,15 @@ class CForwardDropTarget : public wxFileDropTarget {
  public:
   CForwardDropTarget(wxWindow* pFrom, wxWindow* pView) : m_pFrom(pFrom), m_pView(pView) {}
 
+  // What the hint answers a drag over it, for tests that drive the program.
+  wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override {
+    const wxDragResult result = wxFileDropTarget::OnDragOver(x, y, def);
+    if (platform::TraceEnabled()) {
+      platform::TraceState("hint-drag", std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(result));
+    }
+    return result;
+  }
+
   bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override {
     auto* pTarget = m_pView ? dynamic_cast<wxFileDropTarget*>(m_pView->GetDropTarget()) : nullptr;
     if (pTarget == nullptr) return false;

@@ -1,6 +1,6 @@
-// Opacity of top-level windows in percent, in place of layered-window
-// attributes: wxWidgets' SetTransparent where the display can show it
-// (a compositing manager runs), otherwise the windows stay opaque.
+// Opacity of top-level windows in percent: wxWidgets' SetTransparent where
+// the display can show it (a compositing manager runs), otherwise the
+// windows stay opaque.
 #pragma once
 
 class wxWindow;

@@ -1,4 +1,4 @@
-// Rounded window shapes, in place of rounded-rectangle window regions.
+// Rounded window shapes: the region a window with rounded corners covers.
 #pragma once
 
 #include <wx/region.h>

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "uniquefd.h"
 
 class CImg;
 class CColourTransform;
@@ -39,7 +40,7 @@ class CJpegDecoder {
   // nBudget bytes (the picture at full size, 3 bytes a pixel, plus the
   // coefficients a progressive file keeps).
   bool OpenFile(const std::string& strPath, uint64_t nBudget);
-  bool OpenDescriptor(int fd, uint64_t nBudget);
+  bool OpenDescriptor(platform::CUniqueFd fd, uint64_t nBudget);
   bool OpenMemory(const uint8_t* pData, size_t cbData, uint64_t nBudget);
 
   // After opening: the orientation, whether the picture is grey, and the

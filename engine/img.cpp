@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,8 +164,8 @@ int CImg::LoadPicture(const std::string& strPath, const std::function<CSize(CSiz
   // Only a regular file is read: a FIFO would block the open or the read for
   // ever, and a device such as /dev/zero never ends.
   errno = 0;
-  const int fd = platform::OpenRegularFile(strPath);
-  if (fd < 0) {
+  platform::CUniqueFd file = platform::OpenRegularFile(strPath);
+  if (!file.IsValid()) {
     m_strError = errno == 0 ? std::string("not a regular file")
                             : std::string("cannot open: ") + std::strerror(errno);
     m_nErrorKind = LOAD_CANNOT_OPEN;
@@ -172,7 +173,7 @@ int CImg::LoadPicture(const std::string& strPath, const std::function<CSize(CSiz
   }
   uint8_t head[16] = {};
   ssize_t nHead;
-  do nHead = pread(fd, head, sizeof head, 0);
+  do nHead = pread(file.Get(), head, sizeof head, 0);
   while (nHead < 0 && errno == EINTR);
   const int nFormat = SniffPictureFormat(head, nHead > 0 ? static_cast<size_t>(nHead) : 0);
   CPhotoInfo info;
@@ -191,9 +192,9 @@ int CImg::LoadPicture(const std::string& strPath, const std::function<CSize(CSiz
       m_strError = nHead <= 0 ? "empty file" : "not a picture: no JPEG, PNG, WebP, TIFF or HEIF data";
       m_nErrorKind = LOAD_NOT_A_PICTURE;
     } else {
-      rc = ReadWholeFile(fd, nBudget, data, m_strError);
+      rc = ReadWholeFile(file.Get(), nBudget, data, m_strError);
     }
-    close(fd);
+    file.Reset();
     if (rc != 0) return -1;
     CSize out, stored;
     bool bTargetBad = false;
@@ -237,7 +238,7 @@ int CImg::LoadPicture(const std::string& strPath, const std::function<CSize(CSiz
     }
   } else {
     CJpegDecoder dec;
-    if (!dec.OpenDescriptor(fd, nBudget)) {
+    if (!dec.OpenDescriptor(std::move(file), nBudget)) {
       m_strError = dec.GetError();
       return -1;
     }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <unistd.h>
 
@@ -248,23 +249,23 @@ bool CJpegDecoder::OpenFile(const std::string& strPath, uint64_t nBudget) {
   // Only a regular file is read: a FIFO would block the open or the read for
   // ever, and a device such as /dev/zero never ends.
   errno = 0;
-  const int fd = platform::OpenRegularFile(strPath);
-  if (fd < 0) {
+  platform::CUniqueFd fd = platform::OpenRegularFile(strPath);
+  if (!fd.IsValid()) {
     m_p->strError = errno == 0 ? std::string("not a regular file")
                                : std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
-  return OpenDescriptor(fd, nBudget);
+  return OpenDescriptor(std::move(fd), nBudget);
 }
 
-bool CJpegDecoder::OpenDescriptor(int fd, uint64_t nBudget) {
+bool CJpegDecoder::OpenDescriptor(platform::CUniqueFd fd, uint64_t nBudget) {
   Impl& d = *m_p;
-  d.pFile = fdopen(fd, "rb");
+  d.pFile = fdopen(fd.Get(), "rb");
   if (!d.pFile) {
     d.strError = std::string("cannot open: ") + std::strerror(errno);
-    close(fd);
     return false;
   }
+  fd.Release();  // the stream closes it now
   d.cinfo.err = &d.err.pub;
   jpeg_create_decompress(&d.cinfo);
   d.bCreated = true;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "atomicfile.h"
+#include "uniquefd.h"
 
 namespace {
 // Where the root's length is kept in a record.
@@ -57,13 +58,11 @@ CImgDatReader::~CImgDatReader() {
 }
 
 bool CImgDatReader::Open(const std::string& path) {
-  int fd = platform::OpenRegularFile(path, &m_nLength);
-  if (fd < 0) return false;
-  m_pFile = fdopen(fd, "rb");
-  if (!m_pFile) {
-    close(fd);
-    return false;
-  }
+  platform::CUniqueFd fd = platform::OpenRegularFile(path, &m_nLength);
+  if (!fd.IsValid()) return false;
+  m_pFile = fdopen(fd.Get(), "rb");
+  if (!m_pFile) return false;
+  fd.Release();  // the stream closes it now
   return true;
 }
 

@@ -1,5 +1,4 @@
-// Fetching one address of the web host into memory, in place of the class
-// library's internet session (libcurl underneath).
+// Fetching one address of the web host into memory (with libcurl).
 #pragma once
 
 #include <cstddef>

@@ -14,6 +14,9 @@
 
 #include "atomicfile.h"
 #include "pathfuncs.h"
+#include "uniquefd.h"
+
+using platform::CUniqueFd;
 
 namespace {
 
@@ -37,9 +40,10 @@ bool WriteAll(int fd, const void* pData, size_t cb) {
 
 // Copies one entry's data into a new file; counts its bytes against the cap.
 bool ExtractEntry(archive* a, const std::string& strPath, bool bExecutable, uint64_t& cbLeft) {
-  int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                bExecutable ? 0755 : 0644);
-  if (fd < 0) return false;
+  CUniqueFd file(open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     bExecutable ? 0755 : 0644));
+  if (!file.IsValid()) return false;
+  const int fd = file.Get();
   bool ok = true;
   const void* block = nullptr;
   size_t cb = 0;
@@ -62,7 +66,7 @@ bool ExtractEntry(archive* a, const std::string& strPath, bool bExecutable, uint
   }
   // The files must be on disk before they are renamed into place.
   ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
+  ok = file.Close() == 0 && ok;
   return ok;
 }
 
@@ -80,11 +84,8 @@ void RemoveStaging(const std::string& strFolder) {
 }
 
 void SyncFolder(const std::string& strFolder) {
-  int fd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
+  const CUniqueFd fd(open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.IsValid()) fsync(fd.Get());
 }
 
 // Removes the folder strName inside the open folder fdParent and the
@@ -92,18 +93,13 @@ void SyncFolder(const std::string& strFolder) {
 // name that is not a plain folder of this user is left alone, and a link
 // inside is removed as a link.
 void RemoveFolderNoFollow(int fdParent, const char* strName) {
-  int fd = openat(fdParent, strName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
+  CUniqueFd fd(openat(fdParent, strName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.IsValid()) return;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
-    close(fd);
-    return;
-  }
-  DIR* d = fdopendir(fd);
-  if (!d) {
-    close(fd);
-    return;
-  }
+  if (fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return;
+  DIR* d = fdopendir(fd.Get());
+  if (!d) return;
+  fd.Release();  // closedir closes it
   std::vector<std::string> names;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
@@ -118,21 +114,19 @@ void RemoveFolderNoFollow(int fdParent, const char* strName) {
 // Staging folders an interrupted run left behind (only one installer runs
 // at a time: the launcher holds its lock meanwhile).
 void RemoveStaleStaging(const std::string& strProgramFolder) {
-  int fd = open(strProgramFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  const CUniqueFd fd(open(strProgramFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.IsValid()) return;
   std::vector<std::string> stale;
-  int fdList = dup(fd);
-  DIR* d = fdList >= 0 ? fdopendir(fdList) : nullptr;
+  CUniqueFd fdList(dup(fd.Get()));
+  DIR* d = fdList.IsValid() ? fdopendir(fdList.Get()) : nullptr;
   if (d) {
+    fdList.Release();  // closedir closes it
     while (dirent* e = readdir(d)) {
       if (std::strncmp(e->d_name, kStagingPrefix, std::strlen(kStagingPrefix)) == 0) stale.push_back(e->d_name);
     }
     closedir(d);
-  } else if (fdList >= 0) {
-    close(fdList);
   }
-  for (const std::string& n : stale) RemoveFolderNoFollow(fd, n.c_str());
-  close(fd);
+  for (const std::string& n : stale) RemoveFolderNoFollow(fd.Get(), n.c_str());
 }
 
 uint64_t Version64(uint32_t ms, uint32_t ls) { return static_cast<uint64_t>(ms) << 32 | ls; }

@@ -1,5 +1,5 @@
 // Installing a verified update package into the program folder (what the
-// qinstall program does, in place of the Windows Installer).
+// qinstall program does).
 #pragma once
 
 #include <cstddef>

@@ -19,6 +19,7 @@
 #include "kickerstrings.h"
 #include "statefolder.h"
 #include "sysinfo.h"
+#include "uniquefd.h"
 #include "webhost.h"
 
 namespace {
@@ -115,16 +116,16 @@ bool CheckForUpdate(const CKickerConfig& config, IKickerUi& ui) {
 bool WriteFileFromBuffer(const std::string& strPath, size_t cbData, const unsigned char* pData) {
   // Replace what is there, but never write through a link someone planted.
   if (unlink(strPath.c_str()) != 0 && errno != ENOENT) return false;
-  int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  platform::CUniqueFd fd(open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.IsValid()) return false;
   size_t done = 0;
   while (done < cbData) {
-    ssize_t n = write(fd, pData + done, cbData - done);
+    ssize_t n = write(fd.Get(), pData + done, cbData - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  bool ok = close(fd) == 0 && done == cbData;
+  bool ok = fd.Close() == 0 && done == cbData;
   if (!ok) unlink(strPath.c_str());
   return ok;
 }

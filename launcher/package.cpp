@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "opensslptr.h"
+#include "uniquefd.h"
 
 namespace {
 
@@ -97,8 +98,9 @@ bool VerifyPackage(const unsigned char* pData, size_t cbData, const CPublisher& 
 
 bool ReadPackageFile(const std::string& strPath, size_t cbMax, std::vector<unsigned char>& data) {
   data.clear();
-  int fd = open(strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  const platform::CUniqueFd file(open(strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!file.IsValid()) return false;
+  const int fd = file.Get();
   struct stat st {};
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
             static_cast<uint64_t>(st.st_size) <= cbMax;
@@ -115,7 +117,6 @@ bool ReadPackageFile(const std::string& strPath, size_t cbMax, std::vector<unsig
     unsigned char extra;
     ok = got == data.size() && read(fd, &extra, 1) == 0;
   }
-  close(fd);
   if (!ok) data.clear();
   return ok;
 }

@@ -5,6 +5,11 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
+
+#include "uniquefd.h"
+
+using platform::CUniqueFd;
 
 namespace {
 
@@ -19,9 +24,10 @@ int WriteAll(int fd, const uint8_t* pData, size_t cbData) {
   return 0;
 }
 
-int WriteAndClose(int fd, const std::string& strPath, const uint8_t* pData, size_t cbData) {
-  int err = WriteAll(fd, pData, cbData);
-  if (close(fd) != 0 && err == 0) err = errno;
+int WriteAndClose(CUniqueFd fd, const std::string& strPath, const uint8_t* pData, size_t cbData) {
+  int err = WriteAll(fd.Get(), pData, cbData);
+  const int errClose = fd.Close();
+  if (err == 0) err = errClose;
   if (err != 0) unlink(strPath.c_str());
   return err;
 }
@@ -34,28 +40,28 @@ int WriteNewFile(const std::string& strPath, const uint8_t* pData, size_t cbData
   const std::string folder = slash == std::string::npos ? std::string(".")
                              : slash == 0               ? std::string("/")
                                                         : strPath.substr(0, slash);
-  int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(nMode));
-  if (fd >= 0) {
-    int err = WriteAll(fd, pData, cbData);
+  CUniqueFd fd(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(nMode)));
+  if (fd.IsValid()) {
+    int err = WriteAll(fd.Get(), pData, cbData);
     // linkat never replaces an existing name and does not follow a link
     // planted there: a taken name fails with EEXIST.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.Get());
     if (err == 0 && linkat(AT_FDCWD, self.c_str(), AT_FDCWD, strPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
       err = errno;
-    if (close(fd) != 0 && err == 0) err = errno;  // cannot happen once linked on local disks
-    return err;
+    const int errClose = fd.Close();  // cannot fail once linked on local disks
+    return err != 0 ? err : errClose;
   }
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-  fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-            static_cast<mode_t>(nMode));
-  if (fd < 0) return errno;
-  return WriteAndClose(fd, strPath, pData, cbData);
+  fd.Reset(open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                static_cast<mode_t>(nMode)));
+  if (!fd.IsValid()) return errno;
+  return WriteAndClose(std::move(fd), strPath, pData, cbData);
 }
 
 int ReplaceFile(const std::string& strPath, const uint8_t* pData, size_t cbData) {
-  int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  return WriteAndClose(fd, strPath, pData, cbData);
+  CUniqueFd fd(open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd.IsValid()) return errno;
+  return WriteAndClose(std::move(fd), strPath, pData, cbData);
 }
 
 CTempFile& CTempFile::operator=(CTempFile&& other) noexcept {

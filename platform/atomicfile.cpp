@@ -58,11 +58,8 @@ bool NameUnnamedFile(int fd, const std::string& path) {
 }
 
 void SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
+  const CUniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.IsValid()) fsync(fd.Get());
 }
 
 }  // namespace
@@ -80,11 +77,11 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
   // The bytes go to an unnamed file that gets a name only once it is complete
   // on disk, so a process killed while writing leaves nothing behind. The
   // mode is the usual 0644 less the umask.
-  int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0 &&
-              NameUnnamedFile(fd, path);
-    ok = (close(fd) == 0) && ok;
+  CUniqueFd fd(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+  if (fd.IsValid()) {
+    bool ok = WriteAll(fd.Get(), static_cast<const char*>(data), size) && fsync(fd.Get()) == 0 &&
+              NameUnnamedFile(fd.Get(), path);
+    ok = fd.Close() == 0 && ok;
     if (ok) SyncFolder(folder);
     return ok;
   }
@@ -95,30 +92,30 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
   std::string tmpl = path + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
-  fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  fd.Reset(mkostemp(name.data(), O_CLOEXEC));
+  if (!fd.IsValid()) return false;
 
-  bool ok = WriteAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
+  bool ok = WriteAll(fd.Get(), static_cast<const char*>(data), size) && fsync(fd.Get()) == 0;
   // mkstemp makes the file 0600; state files get the usual 0644 less umask.
   mode_t mask = umask(0);
   umask(mask);
-  ok = ok && fchmod(fd, 0644 & ~mask) == 0;
-  ok = (close(fd) == 0) && ok;
+  ok = ok && fchmod(fd.Get(), 0644 & ~mask) == 0;
+  ok = fd.Close() == 0 && ok;
   ok = ok && rename(name.data(), path.c_str()) == 0;
   if (!ok) unlink(name.data());
   if (ok) SyncFolder(folder);
   return ok;
 }
 
-int OpenRegularFile(const std::string& path, uint64_t* pSize) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
+CUniqueFd OpenRegularFile(const std::string& path, uint64_t* pSize) {
+  CUniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.IsValid()) return fd;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     const int err = S_ISREG(st.st_mode) ? errno : 0;
-    close(fd);
+    fd.Reset();
     errno = err;
-    return -1;
+    return fd;
   }
   if (pSize) *pSize = static_cast<uint64_t>(st.st_size);
   return fd;
@@ -127,16 +124,15 @@ int OpenRegularFile(const std::string& path, uint64_t* pSize) {
 bool ReadFileHead(const std::string& path, void* buffer, size_t maxSize,
                   size_t& bytesRead) {
   bytesRead = 0;
-  int fd = OpenRegularFile(path);
-  if (fd < 0) return false;
+  const CUniqueFd fd = OpenRegularFile(path);
+  if (!fd.IsValid()) return false;
   auto* p = static_cast<char*>(buffer);
   while (bytesRead < maxSize) {
-    ssize_t n = read(fd, p + bytesRead, maxSize - bytesRead);
+    ssize_t n = read(fd.Get(), p + bytesRead, maxSize - bytesRead);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     bytesRead += static_cast<size_t>(n);
   }
-  close(fd);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "uniquefd.h"
+
 namespace platform {
 
 // Writes the bytes to a new temporary file in the folder of path, flushes it
@@ -15,9 +17,9 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
 
 // Opens the file at path for reading when it is a regular file, without ever
 // blocking on a FIFO or device planted under the name. Returns the descriptor
-// (close-on-exec) or -1 with errno set, 0 when something other than a
+// (close-on-exec), or none with errno set, 0 when something other than a
 // regular file is there; pSize, when given, receives the file's length.
-int OpenRegularFile(const std::string& path, uint64_t* pSize = nullptr);
+CUniqueFd OpenRegularFile(const std::string& path, uint64_t* pSize = nullptr);
 
 // Reads at most maxSize bytes from the start of the regular file at path.
 // False when the file cannot be opened or is not a regular file.

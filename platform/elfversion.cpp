@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "atomicfile.h"
+#include "uniquefd.h"
 
 namespace platform {
 
@@ -75,8 +76,9 @@ bool FindVersion(int fd, uint64_t fileSize, uint32_t& ms, uint32_t& ls) {
 
 bool ReadElfFileVersion(const std::string& path, uint32_t& ms, uint32_t& ls) {
   uint64_t fileSize = 0;
-  int fd = OpenRegularFile(path, &fileSize);
-  if (fd < 0) return false;
+  const CUniqueFd file = OpenRegularFile(path, &fileSize);
+  if (!file.IsValid()) return false;
+  const int fd = file.Get();
   bool ok = false;
   unsigned char ident[EI_NIDENT];
   if (ReadAt(fd, fileSize, 0, ident, sizeof ident) &&
@@ -88,7 +90,6 @@ bool ReadElfFileVersion(const std::string& path, uint32_t& ms, uint32_t& ls) {
     else if (ident[EI_CLASS] == ELFCLASS32)
       ok = FindVersion<Elf32_Ehdr, Elf32_Shdr>(fd, fileSize, ms, ls);
   }
-  close(fd);
   return ok;
 }
 

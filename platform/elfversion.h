@@ -1,5 +1,5 @@
 // Reads the version a program file carries in its ".qversion" ELF section
-// (see cmake/qversion.c.in), in place of a Windows version resource.
+// (see cmake/qversion.c.in), which the build puts into every program.
 #pragma once
 
 #include <cstdint>

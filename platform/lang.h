@@ -1,4 +1,5 @@
-// The system's default language, in place of the Windows language identifier.
+// The system's default language, from the locale, as a numeric language id
+// (1041 Japanese, 1033 English).
 #pragma once
 
 namespace platform {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 
@@ -75,25 +76,23 @@ bool CNamedLock::Acquire(const std::string& strName) {
   if (path.empty()) return false;
   // O_NOFOLLOW and the owner check keep a planted file or link from
   // standing in for ours.
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-  if (fd < 0) return false;
+  CUniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+  if (!fd.IsValid()) return false;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() ||
-      flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
+  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() ||
+      flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
     return false;
   }
-  m_fd = fd;
+  m_fd = std::move(fd);
   return true;
 }
 
 void CNamedLock::Release() {
-  if (m_fd < 0) return;
+  if (!m_fd.IsValid()) return;
   // The file stays: removing it would let a third process lock a new file
   // while a second one still waits on the old one.
-  flock(m_fd, LOCK_UN);
-  close(m_fd);
-  m_fd = -1;
+  flock(m_fd.Get(), LOCK_UN);
+  m_fd.Reset();
 }
 
 }  // namespace platform

@@ -1,10 +1,12 @@
-// A per-user named lock, in place of a named mutex created with initial
-// ownership: an advisory lock (flock) on a file named after the lock's name
-// and the user id, in a folder private to the user. The kernel releases it
-// when the process ends, however it ends.
+// A per-user named lock, held by one process at a time: an advisory lock
+// (flock) on a file named after the lock's name and the user id, in a folder
+// private to the user. The kernel releases it when the process ends, however
+// it ends.
 #pragma once
 
 #include <string>
+
+#include "uniquefd.h"
 
 namespace platform {
 
@@ -20,13 +22,13 @@ class CNamedLock {
   // this user, a symbolic link, no private folder).
   bool Acquire(const std::string& strName);
   void Release();
-  bool IsHeld() const { return m_fd >= 0; }
+  bool IsHeld() const { return m_fd.IsValid(); }
 
   // The lock file used for that name: LockFolder() + name + "-" + uid + ".lock".
   static std::string LockFilePath(const std::string& strName);
 
  private:
-  int m_fd = -1;
+  CUniqueFd m_fd;
 };
 
 // The folder for the user's lock files, ending with '/': $XDG_RUNTIME_DIR

@@ -1,4 +1,4 @@
-// The online test, in place of IsNetworkAlive.
+// The online test: whether the machine has a network interface that is up.
 #pragma once
 
 namespace platform {

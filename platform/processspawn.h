@@ -1,4 +1,4 @@
-// Starting a program and watching for its end, in place of CreateProcessW.
+// Starting a program (no shell in between) and watching for its end.
 #pragma once
 
 #include <sys/types.h>

@@ -1,5 +1,5 @@
 // Resources compiled into a program: pictures and string tables looked up by
-// number, in place of the resource section of a program file.
+// number.
 #pragma once
 
 #include <cstddef>

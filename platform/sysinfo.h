@@ -1,5 +1,5 @@
-// Facts about the running process and system, in place of the Windows calls
-// for the module file name, the temporary folder and the tick count.
+// Facts about the running process and system: the program file's path, the
+// temporary folder and a millisecond tick count.
 #pragma once
 
 #include <cstdint>

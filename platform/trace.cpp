@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "uniquefd.h"
+
 namespace platform {
 
 namespace {
@@ -38,11 +40,10 @@ void Trace(const std::string& strLine) {
   line += '\n';
   // Opened for each line and written with one call, so a line is whole even
   // when the reader looks while the program runs.
-  int fd = open(TracePath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
-  ssize_t n = write(fd, line.data(), line.size());
+  CUniqueFd fd(open(TracePath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.IsValid()) return;
+  ssize_t n = write(fd.Get(), line.data(), line.size());
   (void)n;
-  close(fd);
 }
 
 void TraceState(const std::string& strKey, const std::string& strValue) {

@@ -1,6 +1,7 @@
-// The GDK event queue of the user-interface thread, in place of the Windows
-// message queue calls that long loops use (PeekMessage with a filter,
-// delivering only paint messages). User-interface thread only.
+// The GDK event queue of the user-interface thread as long loops use it:
+// painting without running other work, taking a button press or input event
+// out of the queue, sleeping until the next event. User-interface thread
+// only.
 #pragma once
 
 namespace platform {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "namedlock.h"
+#include "uniquefd.h"
 
 namespace platform {
 
@@ -73,32 +74,30 @@ bool SendAll(int fd, const char* p, size_t cb) {
 
 // Connects to the first copy's socket. The first copy binds it right after
 // taking the lock, so a start in that moment waits for it briefly.
-int ConnectToFirst(const std::string& path) {
+CUniqueFd ConnectToFirst(const std::string& path) {
   sockaddr_un addr;
-  if (!FillAddress(path, addr)) return -1;
+  if (!FillAddress(path, addr)) return CUniqueFd();
   for (int attempt = 0; attempt < 40; ++attempt) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    CUniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.IsValid()) return fd;
+    if (connect(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
       // Only a listener of our own user is told anything; in a shared
       // temporary folder another user could have put a socket there.
-      if (PeerIsSameUser(fd)) return fd;
-      close(fd);
-      return -1;
+      if (PeerIsSameUser(fd.Get())) return fd;
+      return CUniqueFd();
     }
     const int err = errno;
-    close(fd);
-    if (err != ENOENT && err != ECONNREFUSED && err != EINTR) return -1;
+    if (err != ENOENT && err != ECONNREFUSED && err != EINTR) return CUniqueFd();
+    fd.Reset();
     usleep(50 * 1000);
   }
-  return -1;
+  return CUniqueFd();
 }
 
 void AskFirstToRaise(const std::string& path) {
-  int fd = ConnectToFirst(path);
-  if (fd < 0) return;
-  SendAll(fd, kRaiseRequest, sizeof kRaiseRequest - 1);
-  close(fd);
+  const CUniqueFd fd = ConnectToFirst(path);
+  if (!fd.IsValid()) return;
+  SendAll(fd.Get(), kRaiseRequest, sizeof kRaiseRequest - 1);
 }
 
 // Hands the files to the first copy; true once the whole request is sent.
@@ -111,8 +110,9 @@ bool HandFilesToFirst(const std::string& path, const std::vector<std::string>& a
     request += '\0';
   }
   if (request.size() > SingleInstance::MAX_REQUEST_BYTES) return false;
-  int fd = ConnectToFirst(path);
-  if (fd < 0) return false;
+  const CUniqueFd socket = ConnectToFirst(path);
+  if (!socket.IsValid()) return false;
+  const int fd = socket.Get();
   const bool ok = SendAll(fd, request.data(), request.size()) && shutdown(fd, SHUT_WR) == 0;
   if (ok) {
     // The first copy reads the request from its main loop. Its answer is
@@ -127,7 +127,6 @@ bool HandFilesToFirst(const std::string& path, const std::vector<std::string>& a
       n = recv(fd, &answer, 1, 0);
     } while (n < 0 && errno == EINTR);
   }
-  close(fd);
   return ok;
 }
 
@@ -179,8 +178,8 @@ bool ReadRequest(int fd, int fdWake, std::string& request) {
 // each within its deadline; a finished request is handed to the main loop,
 // which never waits for a peer.
 struct SingleInstance::Listener {
-  int fdListen = -1;
-  int fdWake[2] = {-1, -1};  // written by Release to end the thread
+  CUniqueFd fdListen;
+  CUniqueFd fdWake[2];  // written by Release to end the thread
   std::thread thread;
   // Shared with the requests queued on the main loop: a request that arrives
   // after Release finds the handler gone.
@@ -212,21 +211,18 @@ SingleInstance::Result SingleInstance::AcquireWith(const std::string& strName,
   if (folder.empty()) return FAILED;
   std::string base = folder + "snapfit-" + SafeName(strName) + "-" +
                      std::to_string(static_cast<unsigned long>(getuid()));
-  int fd = open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return FAILED;
+  CUniqueFd fd(open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.IsValid()) return FAILED;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
-    close(fd);
-    return FAILED;
-  }
+  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) return FAILED;
   m_strSocketPath = base + ".sock";
   int rc;
   do {
-    rc = flock(fd, LOCK_EX | LOCK_NB);
+    rc = flock(fd.Get(), LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
     const int err = errno;
-    close(fd);
+    fd.Reset();
     if (err != EWOULDBLOCK) return FAILED;
     const std::string path = m_strSocketPath;
     m_strSocketPath.clear();
@@ -236,23 +232,25 @@ SingleInstance::Result SingleInstance::AcquireWith(const std::string& strName,
     }
     return HandFilesToFirst(path, *pFiles) ? SECOND : FAILED;
   }
-  m_fdLock = fd;
+  m_fdLock = std::move(fd);
 
   // The lock is ours, so a socket left by a copy that died is stale.
   unlink(m_strSocketPath.c_str());
   sockaddr_un addr;
-  int fdListen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  auto listener = std::make_unique<Listener>();
-  if (fdListen >= 0 && FillAddress(m_strSocketPath, addr) &&
-      bind(fdListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      listen(fdListen, 4) == 0 && pipe2(listener->fdWake, O_CLOEXEC) == 0) {
-    listener->fdListen = fdListen;
+  CUniqueFd fdListen(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  int fdWake[2] = {-1, -1};
+  // Without a listener it is still the only copy; a second start just
+  // cannot bring this one forward.
+  if (fdListen.IsValid() && FillAddress(m_strSocketPath, addr) &&
+      bind(fdListen.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      listen(fdListen.Get(), 4) == 0 && pipe2(fdWake, O_CLOEXEC) == 0) {
+    auto listener = std::make_unique<Listener>();
+    listener->fdListen = std::move(fdListen);
+    listener->fdWake[0].Reset(fdWake[0]);
+    listener->fdWake[1].Reset(fdWake[1]);
     listener->handler = std::make_shared<RequestHandler>(std::move(onRequest));
     listener->thread = std::thread(ListenLoop, listener.get());
     m_pListener = std::move(listener);
-  } else if (fdListen >= 0) {
-    // Still the only copy; a second start just cannot bring this one forward.
-    close(fdListen);
   }
   return FIRST;
 }
@@ -276,12 +274,9 @@ gboolean Deliver(gpointer data) {
 
 void SingleInstance::ServeConnection(int fdListen, int fdWake,
                                      const std::weak_ptr<RequestHandler>& handler) {
-  int fdPeer = accept4(fdListen, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fdPeer < 0) return;
-  if (!PeerIsSameUser(fdPeer)) {
-    close(fdPeer);
-    return;
-  }
+  const CUniqueFd peer(accept4(fdListen, nullptr, nullptr, SOCK_CLOEXEC));
+  if (!peer.IsValid() || !PeerIsSameUser(peer.Get())) return;
+  const int fdPeer = peer.Get();
   std::string request;
   const bool bComplete = ReadRequest(fdPeer, fdWake, request);
   bool bRequest = false;
@@ -293,7 +288,6 @@ void SingleInstance::ServeConnection(int fdListen, int fdWake,
     files = ParseFiles(request.substr(sizeof kOpenRequest - 1));
     SendAll(fdPeer, &kAnswer, 1);
   }
-  close(fdPeer);
   if (bRequest)
     g_idle_add_full(G_PRIORITY_DEFAULT, Deliver, new Delivery{handler, std::move(files)}, nullptr);
 }
@@ -301,11 +295,11 @@ void SingleInstance::ServeConnection(int fdListen, int fdWake,
 void SingleInstance::ListenLoop(Listener* listener) {
   std::weak_ptr<RequestHandler> handler = listener->handler;
   for (;;) {
-    pollfd fds[2] = {{listener->fdListen, POLLIN, 0}, {listener->fdWake[0], POLLIN, 0}};
+    pollfd fds[2] = {{listener->fdListen.Get(), POLLIN, 0}, {listener->fdWake[0].Get(), POLLIN, 0}};
     const int r = poll(fds, 2, -1);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 || fds[1].revents != 0) return;
-    if (fds[0].revents & POLLIN) ServeConnection(listener->fdListen, listener->fdWake[0], handler);
+    if (fds[0].revents & POLLIN) ServeConnection(listener->fdListen.Get(), listener->fdWake[0].Get(), handler);
   }
 }
 
@@ -313,21 +307,15 @@ void SingleInstance::Release() {
   if (m_pListener) {
     // Ends the thread, also while it reads a connection.
     const char c = 0;
-    while (write(m_pListener->fdWake[1], &c, 1) < 0 && errno == EINTR) {
+    while (write(m_pListener->fdWake[1].Get(), &c, 1) < 0 && errno == EINTR) {
     }
     m_pListener->thread.join();
-    close(m_pListener->fdWake[0]);
-    close(m_pListener->fdWake[1]);
-    close(m_pListener->fdListen);
+    m_pListener.reset();  // closes its descriptors
     unlink(m_strSocketPath.c_str());
-    m_pListener.reset();
   }
-  if (m_fdLock >= 0) {
-    // Closing the descriptor releases the lock; the lock file itself stays,
-    // since removing it could split the lock between two later starts.
-    close(m_fdLock);
-    m_fdLock = -1;
-  }
+  // Closing the descriptor releases the lock; the lock file itself stays,
+  // since removing it could split the lock between two later starts.
+  m_fdLock.Reset();
   m_strSocketPath.clear();
 }
 

@@ -1,5 +1,4 @@
-// One running copy per user and name, in place of a named mutex plus the
-// search for the running copy's window: an advisory lock on a file in the
+// One running copy per user and name: an advisory lock on a file in the
 // user's private lock folder (platform::LockFolder), and a Unix socket beside
 // it through which a second start asks the first to bring its window forward
 // and hands it the files it was started with.
@@ -9,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "uniquefd.h"
 
 namespace platform {
 
@@ -61,7 +62,7 @@ class SingleInstance {
   Result AcquireWith(const std::string& strName, RequestHandler onRequest,
                      const std::vector<std::string>* pFiles);
 
-  int m_fdLock = -1;
+  CUniqueFd m_fdLock;
   std::unique_ptr<Listener> m_pListener;
   std::string m_strSocketPath;
 };

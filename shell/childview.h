@@ -100,6 +100,13 @@ class CChildView : public wxWindow {
   // (GetStateFolder).
   void SetImgDatPath(const std::string& strPath) { m_strImgDatPath = strPath; }
   const std::string& GetImgDatPath() const { return m_strImgDatPath; }
+  // How many workers make the thumbnails of a drop or a restore, and resize
+  // in Save and Save All; 0 (the default) is one per core. The program sets
+  // them from its environment (SNAPFIT_INTAKE_WORKERS, SNAPFIT_JOBS).
+  void SetWorkerCounts(int nIntake, int nSave) {
+    m_nIntakeWorkers = nIntake;
+    m_nSaveWorkers = nSave;
+  }
 
   // ---- Drop intake (childview_drop.cpp) ----
   // Gathers every file the dropped paths stand for and offers each to
@@ -210,6 +217,8 @@ class CChildView : public wxWindow {
   CSkippedFiles* m_pSkipped = nullptr;
   CImgThumbListBox* m_wndList = nullptr;
   std::string m_strImgDatPath;
+  int m_nIntakeWorkers = 0;
+  int m_nSaveWorkers = 0;
   // The output folder chosen last in this run; the folder chooser opens there.
   std::string m_strLastFolder;
   // Repaints the preview panel (once the view has one).

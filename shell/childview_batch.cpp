@@ -30,7 +30,11 @@ void CChildView::RunResize(bool bAll) {
       }
     }
   }
-  if (!BrowseForFolder(quillmon::LoadLangString(142, 185), strFolder)) return;
+  if (!BrowseForFolder(
+          quillmon::LoadLangString(quillmon::IDS_CHOOSE_OUTPUT_FOLDER_JA, quillmon::IDS_CHOOSE_OUTPUT_FOLDER_EN),
+          strFolder)) {
+    return;
+  }
   if (GetPathType(strFolder) != PATH_FOLDER) return;
   m_strLastFolder = strFolder;
 
@@ -65,7 +69,7 @@ void CChildView::RunResize(bool bAll) {
     // is taken, also when it is taken between the test and the creation; a
     // failed write leaves nothing behind. A source gone from disk is skipped.
     waiting.bListOrder = false;
-    RunBatch(settings, arrDue, strFolder, platform::GetWorkerCount("SNAPFIT_JOBS"),
+    RunBatch(settings, arrDue, strFolder, m_nSaveWorkers > 0 ? m_nSaveWorkers : platform::GetWorkerCount(),
              [&run](size_t, const BatchFileResult& result) {
                // The bar counts the entries handled so far, so it is full after the last.
                run.Advance(!result.bSkipped && result.strOutput.empty());
@@ -77,11 +81,14 @@ void CChildView::RunResize(bool bAll) {
   }
   platform::Trace("batch-end " + std::to_string(nHandled) + " " + std::to_string(nFailed));
 
-  std::string strText = quillmon::LoadLangString(137, 144);
+  std::string strText = quillmon::LoadLangString(quillmon::IDS_COMPLETED_JA, quillmon::IDS_COMPLETED_EN);
   long nStyle = wxOK | wxICON_NONE;
   if (nFailed > 0) {
     // Not plain success: how many files were not written.
-    strText += "\n" + platform::FormatResString(quillmon::LoadLangString(190, 191).c_str(), static_cast<int>(nFailed));
+    strText += "\n" + platform::FormatResString(
+                           quillmon::LoadLangString(quillmon::IDS_FILES_NOT_SAVED_JA, quillmon::IDS_FILES_NOT_SAVED_EN)
+                               .c_str(),
+                           static_cast<int>(nFailed));
     nStyle = wxOK | wxICON_WARNING;
   }
   QuillmonMessageBox(this, strText, nStyle);

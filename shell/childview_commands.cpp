@@ -33,43 +33,43 @@ void CChildView::OnCommand(wxCommandEvent& event) {
     case ID_SAVE:
       // The selection is tested before the settings.
       if (bEmpty) {
-        Notice(this, 129, 145);
+        Notice(this, quillmon::IDS_ADD_IMAGES_FIRST_JA, quillmon::IDS_ADD_IMAGES_FIRST_EN);
       } else if (bNoSelection) {
-        Notice(this, 132, 146);
+        Notice(this, quillmon::IDS_NO_SELECTION_JA, quillmon::IDS_NO_SELECTION_EN);
       } else if (!m_pResize) {
-        Notice(this, 140, 186);
+        Notice(this, quillmon::IDS_NO_SETTINGS_JA, quillmon::IDS_NO_SETTINGS_EN);
       } else {
         RunResize(false);
       }
       break;
     case ID_SAVE_ALL:
       if (bEmpty) {
-        Notice(this, 129, 145);
+        Notice(this, quillmon::IDS_ADD_IMAGES_FIRST_JA, quillmon::IDS_ADD_IMAGES_FIRST_EN);
       } else if (!m_pResize) {
-        Notice(this, 140, 186);
+        Notice(this, quillmon::IDS_NO_SETTINGS_JA, quillmon::IDS_NO_SETTINGS_EN);
       } else {
         RunResize(true);
       }
       break;
     case ID_DELETE:
       if (bEmpty) {
-        Notice(this, 129, 145);
+        Notice(this, quillmon::IDS_ADD_IMAGES_FIRST_JA, quillmon::IDS_ADD_IMAGES_FIRST_EN);
       } else if (bNoSelection) {
-        Notice(this, 132, 146);
-      } else if (Confirm(this, 133, 147)) {
+        Notice(this, quillmon::IDS_NO_SELECTION_JA, quillmon::IDS_NO_SELECTION_EN);
+      } else if (Confirm(this, quillmon::IDS_CONFIRM_DELETE_JA, quillmon::IDS_CONFIRM_DELETE_EN)) {
         RemoveImages(false);
       }
       break;
     case ID_DELETE_ALL:
       if (bEmpty) {
-        Notice(this, 129, 145);
-      } else if (Confirm(this, 133, 147)) {
+        Notice(this, quillmon::IDS_ADD_IMAGES_FIRST_JA, quillmon::IDS_ADD_IMAGES_FIRST_EN);
+      } else if (Confirm(this, quillmon::IDS_CONFIRM_DELETE_JA, quillmon::IDS_CONFIRM_DELETE_EN)) {
         RemoveImages(true);
       }
       break;
     case ID_SETTINGS:
       if (bEmpty) {
-        Notice(this, 129, 145);
+        Notice(this, quillmon::IDS_ADD_IMAGES_FIRST_JA, quillmon::IDS_ADD_IMAGES_FIRST_EN);
       } else {
         OnSettingsCommand();
       }
@@ -77,7 +77,7 @@ void CChildView::OnCommand(wxCommandEvent& event) {
     case ID_PREV:
     case ID_NEXT:
       if (bEmpty) {
-        Notice(this, 129, 145);
+        Notice(this, quillmon::IDS_ADD_IMAGES_FIRST_JA, quillmon::IDS_ADD_IMAGES_FIRST_EN);
       } else if (nId == ID_PREV) {
         ShowPrevImage();
       } else {

@@ -13,6 +13,7 @@
 #include "logownd.h"
 #include "picturebutton.h"
 #include "pictures.h"
+#include "quillmonstrings.h"
 #include "thumblistbox.h"
 #include "viewlayout.h"
 
@@ -98,11 +99,11 @@ void CChildView::CreateControls() {
   m_pBtnClose = new CPictureButton(this, ID_CLOSE, m_bmpTitleBtns, 3, 4, true);
   m_pBtnSaveAll = new CPictureButton(this, ID_SAVE_ALL, m_bmpSaveBtns, 1, 2, false);
   CreateListBox();
-  m_pHelpDrop = new CHelpWnd(bJa ? 139 : 184, this);
+  m_pHelpDrop = new CHelpWnd(bJa ? quillmon::IDS_DROP_HINT_JA : quillmon::IDS_DROP_HINT_EN, this);
   m_pBtnDelete = new CPictureButton(this, ID_DELETE, m_bmpDeleteBtns, 0, 2, false);
   m_pBtnDeleteAll = new CPictureButton(this, ID_DELETE_ALL, m_bmpDeleteBtns, 1, 2, false);
   m_pSettingsWnd = new CPanelWnd(this, ID_SETTINGS_PANEL, &CChildView::DrawSettingsPanel);
-  m_pHelpSettings = new CHelpWnd(bJa ? 140 : 186, this);
+  m_pHelpSettings = new CHelpWnd(bJa ? quillmon::IDS_NO_SETTINGS_JA : quillmon::IDS_NO_SETTINGS_EN, this);
   m_pBtnSettings = new CPictureButton(this, ID_SETTINGS, m_bmpSettingsBtn, 0, 1, false);
   m_pPreviewWnd = new CPanelWnd(this, ID_PREVIEW_PANEL, &CChildView::DrawPreviewPanel);
   m_pBtnPrev = new CPictureButton(this, ID_PREV, m_bmpArrowBtns, 0, 2, false);

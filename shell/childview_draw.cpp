@@ -105,7 +105,8 @@ void CChildView::UpdateAccessibleSettingsText() {
   // Without settings the panel is empty and its hint asks for them.
   platform::SetAccessibleLabel(m_pSettingsWnd->GetHandle(),
                                m_pResize ? FormatSettingsText(*m_pResize)
-                                         : quillmon::LoadLangString(140, 186, platform::GetSystemDefaultLangID()));
+                                         : quillmon::LoadLangString(quillmon::IDS_NO_SETTINGS_JA,
+                                                                    quillmon::IDS_NO_SETTINGS_EN));
 }
 
 void CChildView::UpdateAccessiblePreviewText() {

@@ -123,7 +123,7 @@ bool CChildView::OfferImages(const std::vector<std::string>& arrPaths, CProgress
     arrWanted[i] = m_list.CheckNew(arrPaths[i]) == CImageList::ADD_ADDED;
   }
   CThumbIntake intake(m_list.GetThumbMaker(), arrPaths, arrWanted,
-                      platform::GetWorkerCount("SNAPFIT_INTAKE_WORKERS"));
+                      m_nIntakeWorkers > 0 ? m_nIntakeWorkers : platform::GetWorkerCount());
   // The rows, the count line, the paint pump and the stop question are
   // served once per tick rather than once per file: with the thumbnails made
   // by workers, files arrive faster than the window could be redrawn for

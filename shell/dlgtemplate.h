@@ -35,9 +35,9 @@ struct DlgItem {
 // The window id a template id maps to (1 -> wxID_OK, 2 -> wxID_CANCEL).
 int DlgItemWindowId(int nId);
 
-// Gives the dialog the template font (the GUI font at 8 points, in place of
-// "MS Shell Dlg" 8, which Linux lacks) and a client area of cx by cy dialog
-// units. Call before CreateDlgItems: dialog units depend on the font.
+// Gives the dialog the template font (the GUI font at 8 points) and a client
+// area of cx by cy dialog units. Call before CreateDlgItems: dialog units
+// depend on the font.
 void SetDlgTemplateFont(wxDialog* pDlg, int cx, int cy);
 
 // The name a screen reader reads for a control without a text of its own.

@@ -31,10 +31,11 @@ bool BelongsTo(wxWindow* pWnd, std::initializer_list<const wxWindow*> tops) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const CAppInfo& info)
+CMainFrame::CMainFrame(const CAppInfo& info, Startup startup)
     : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(info.strTitle), wxDefaultPosition,
               wxSize(START_WIDTH, START_HEIGHT),
-              wxBORDER_NONE | wxFRAME_SHAPED | wxMINIMIZE_BOX | wxSYSTEM_MENU | wxCLIP_CHILDREN) {
+              wxBORDER_NONE | wxFRAME_SHAPED | wxMINIMIZE_BOX | wxSYSTEM_MENU | wxCLIP_CHILDREN),
+      m_startup(startup) {
   SetMinSize(wxSize(MIN_FRAME_WIDTH, MIN_FRAME_HEIGHT));
   // Under Wayland the compositor sizes the frame when its edges are dragged.
   if (platform::IsWaylandDisplay()) platform::LetCompositorResize(GetHandle());
@@ -149,7 +150,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   // A forced close (the session ends, the process is told to stop) cannot
   // be refused and is not asked about.
   if (event.CanVeto()) {
-    std::string question = quillmon::LoadLangString(138, 149);
+    std::string question = quillmon::LoadLangString(quillmon::IDS_CONFIRM_EXIT_JA, quillmon::IDS_CONFIRM_EXIT_EN);
     if (QuillmonMessageBox(this, question, wxYES_NO | wxICON_QUESTION) != wxYES) {
       RaiseOwnedWindows();
       event.Veto();

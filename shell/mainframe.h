@@ -17,10 +17,15 @@ class CMainFrame : public wxFrame, public wxEventFilter {
   static constexpr int START_WIDTH = 800;
   static constexpr int START_HEIGHT = 600;
 
+  // How the frame comes onto the screen: with the start-up animation, or at
+  // once in its final state (logo docked, frame opaque) for window tests
+  // that are not about the animation.
+  enum class Startup { ANIMATED, AT_ONCE };
+
   // Creates the frame (still transparent where opacity can be shown), the
   // logo window at the screen centre and the view, and posts the start-up
   // animation. The application shows the frame.
-  explicit CMainFrame(const CAppInfo& info);
+  explicit CMainFrame(const CAppInfo& info, Startup startup = Startup::ANIMATED);
   ~CMainFrame() override;
 
   CChildView* GetView() const { return m_pView; }
@@ -47,8 +52,11 @@ class CMainFrame : public wxFrame, public wxEventFilter {
   void OnDestroy(wxWindowDestroyEvent& event);
   // mainframe_anim.cpp
   void RunStartupAnimation();
+  // The frame opaque, the logo docked, the banner drawn.
+  void FinishStartup();
 
   CLogoWnd* m_pLogoWnd = nullptr;
   CChildView* m_pView = nullptr;
+  Startup m_startup = Startup::ANIMATED;
   bool m_bStarting = true;
 };

@@ -22,6 +22,11 @@ void CMainFrame::RunStartupAnimation() {
     m_pLogoWnd->Show();
     m_pLogoWnd->Update();
   }
+  if (m_startup == Startup::AT_ONCE) {
+    SetWindowOpacity(GlideLogoOpacity(STARTUP_GLIDE_PASSES - 1), m_pLogoWnd);
+    FinishStartup();
+    return;
+  }
   // The logo fades in at the screen centre. Painting between the steps
   // keeps its picture drawn while it becomes visible.
   for (int p = 0; p <= 100; p += 5) {
@@ -50,6 +55,10 @@ void CMainFrame::RunStartupAnimation() {
     x += dx;
     y += dy;
   }
+  FinishStartup();
+}
+
+void CMainFrame::FinishStartup() {
   SetWindowOpacity(100, this);
   m_pLogoWnd->DockToView(m_pView);
   m_bStarting = false;

@@ -69,7 +69,7 @@ void CProgressDlg::SetPos(int nPos) {
 
 bool CProgressDlg::QueryAbort() {
   if (!platform::TakeButtonPress(1) && !platform::TakeButtonPress(3)) return false;
-  std::string text = quillmon::LoadLangString(136, 148);
+  std::string text = quillmon::LoadLangString(quillmon::IDS_CONFIRM_ABORT_JA, quillmon::IDS_CONFIRM_ABORT_EN);
   // Owned by the progress window, so that a window manager stacks the
   // question above it (and without one, the question is mapped last).
   return QuillmonMessageBox(s_pShown, text, wxYES_NO | wxICON_QUESTION) == wxYES;

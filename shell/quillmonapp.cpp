@@ -74,7 +74,7 @@ int CQuillmonApp::ExitStatus(int nStatus) { return g_bHandedOver ? 0 : nStatus; 
 bool CQuillmonApp::OnInit() {
   // Dialog buttons and text follow the user's locale.
   wxUILocale::UseDefault();
-  m_info.strTitle = quillmon::LoadLangString(57344, 57346);
+  m_info.strTitle = quillmon::LoadLangString(quillmon::IDS_APP_TITLE_JA, quillmon::IDS_APP_TITLE_EN);
 
   // The lock is named after the title, like the window the second copy
   // brings forward; a second copy ends without a message, after handing its
@@ -117,6 +117,9 @@ bool CQuillmonApp::OnInit() {
   // The view starts Joinly once per profile and records it there.
   CChildView::SetProfile(&m_profile.m_Profile);
   auto* pFrame = new CMainFrame(m_info);
+  // Tests and benchmarks of the whole program ask for a number of workers.
+  pFrame->GetView()->SetWorkerCounts(platform::GetWorkerCount("SNAPFIT_INTAKE_WORKERS"),
+                                     platform::GetWorkerCount("SNAPFIT_JOBS"));
   SetTopWindow(pFrame);
   pFrame->Show();
   pFrame->Update();

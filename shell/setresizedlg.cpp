@@ -248,13 +248,16 @@ bool CSetResizeDlg::Validate(bool bMessages) {
                                  IsDlgButtonChecked(this, IDC_FILESIZE_MODE), m_nFileSizeKB);
   if (nResult == SETTINGS_BAD_SIZE) {
     if (bMessages) {
-      QuillmonMessageBox(this, quillmon::LoadLangString(130, 131), wxOK | wxICON_INFORMATION);
+      QuillmonMessageBox(this, quillmon::LoadLangString(quillmon::IDS_SIZE_RANGE_JA, quillmon::IDS_SIZE_RANGE_EN),
+                         wxOK | wxICON_INFORMATION);
     }
     return false;
   }
   if (nResult == SETTINGS_BAD_FILESIZE) {
     if (bMessages) {
-      QuillmonMessageBox(this, quillmon::LoadLangString(141, 187), wxOK | wxICON_INFORMATION);
+      QuillmonMessageBox(this,
+                         quillmon::LoadLangString(quillmon::IDS_FILE_SIZE_RANGE_JA, quillmon::IDS_FILE_SIZE_RANGE_EN),
+                         wxOK | wxICON_INFORMATION);
     }
     return false;
   }

@@ -8,6 +8,71 @@
 
 namespace quillmon {
 
+// The texts the program names, each in Japanese (_JA) and English (_EN).
+// Messages and questions of the main view and its dialogs.
+constexpr int IDS_ADD_IMAGES_FIRST_JA = 129;
+constexpr int IDS_ADD_IMAGES_FIRST_EN = 145;
+constexpr int IDS_SIZE_RANGE_JA = 130;
+constexpr int IDS_SIZE_RANGE_EN = 131;
+constexpr int IDS_NO_SELECTION_JA = 132;
+constexpr int IDS_NO_SELECTION_EN = 146;
+constexpr int IDS_CONFIRM_DELETE_JA = 133;
+constexpr int IDS_CONFIRM_DELETE_EN = 147;
+constexpr int IDS_CONFIRM_ABORT_JA = 136;
+constexpr int IDS_CONFIRM_ABORT_EN = 148;
+constexpr int IDS_COMPLETED_JA = 137;
+constexpr int IDS_COMPLETED_EN = 144;
+constexpr int IDS_CONFIRM_EXIT_JA = 138;
+constexpr int IDS_CONFIRM_EXIT_EN = 149;
+constexpr int IDS_DROP_HINT_JA = 139;
+constexpr int IDS_DROP_HINT_EN = 184;
+constexpr int IDS_NO_SETTINGS_JA = 140;
+constexpr int IDS_NO_SETTINGS_EN = 186;
+constexpr int IDS_FILE_SIZE_RANGE_JA = 141;
+constexpr int IDS_FILE_SIZE_RANGE_EN = 187;
+constexpr int IDS_CHOOSE_OUTPUT_FOLDER_JA = 142;
+constexpr int IDS_CHOOSE_OUTPUT_FOLDER_EN = 185;
+constexpr int IDS_FILES_NOT_SAVED_JA = 190;
+constexpr int IDS_FILES_NOT_SAVED_EN = 191;
+// The program's title.
+constexpr int IDS_APP_TITLE_JA = 57344;
+constexpr int IDS_APP_TITLE_EN = 57346;
+// The settings text of the main view's panel.
+constexpr int IDS_FIT_KEEPING_ASPECT_JA = 150;
+constexpr int IDS_FIT_KEEPING_ASPECT_EN = 168;
+constexpr int IDS_FIT_STRETCHED_JA = 151;
+constexpr int IDS_FIT_STRETCHED_EN = 178;
+constexpr int IDS_WIDTH_HEIGHT_JA = 152;
+constexpr int IDS_WIDTH_HEIGHT_EN = 179;
+constexpr int IDS_FILE_SIZE_LIMIT_JA = 153;
+constexpr int IDS_FILE_SIZE_LIMIT_EN = 180;
+constexpr int IDS_QUALITY_JA = 154;
+constexpr int IDS_QUALITY_EN = 181;
+constexpr int IDS_ROTATED_JA = 155;
+constexpr int IDS_ROTATED_EN = 171;
+constexpr int IDS_LANDSCAPE_JA = 156;
+constexpr int IDS_LANDSCAPE_EN = 182;
+constexpr int IDS_PORTRAIT_JA = 157;
+constexpr int IDS_PORTRAIT_EN = 183;
+constexpr int IDS_CLOCKWISE_JA = 158;
+constexpr int IDS_CLOCKWISE_EN = 172;
+constexpr int IDS_COUNTER_CLOCKWISE_JA = 159;
+constexpr int IDS_COUNTER_CLOCKWISE_EN = 160;
+constexpr int IDS_INTERPOLATION_JA = 161;
+constexpr int IDS_INTERPOLATION_EN = 173;
+constexpr int IDS_NO_INTERPOLATION_JA = 162;
+constexpr int IDS_NO_INTERPOLATION_EN = 174;
+constexpr int IDS_BICUBIC_JA = 163;
+constexpr int IDS_BICUBIC_EN = 175;
+constexpr int IDS_BILINEAR_JA = 164;
+constexpr int IDS_BILINEAR_EN = 176;
+constexpr int IDS_NEAREST_NEIGHBOUR_JA = 165;
+constexpr int IDS_NEAREST_NEIGHBOUR_EN = 177;
+constexpr int IDS_INSCRIBING_JA = 166;
+constexpr int IDS_INSCRIBING_EN = 169;
+constexpr int IDS_OUTSCRIBING_JA = 167;
+constexpr int IDS_OUTSCRIBING_EN = 170;
+
 // The text with that number (UTF-8), or "" when the table has none.
 std::string LoadString(int nId);
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,15 +17,6 @@
 #include "tempdir.h"
 
 namespace {
-
-TEST(IsPictureFileName, PictureExtensionsInAnyCase) {
-  for (const char* yes : {"a.jpg", "/x/IMG_0001.JPEG", "b.Jpg", "c.jPeG", "/d.e/f.jpg", "a.jpe",
-                          "a.JFIF", "IMG_1.HEIC", "b.heif", "c.hif", "d.png", "e.WebP", "f.tif",
-                          "g.TIFF", "a.jpg.png"})
-    EXPECT_TRUE(IsPictureFileName(yes)) << yes;
-  for (const char* no : {"README", "a.gif", "a.bmp", "/x.jpg/readme", "a.jpg ", "a.png.txt", ".heic/x"})
-    EXPECT_FALSE(IsPictureFileName(no)) << no;
-}
 
 TEST(MakeOutputPath, JpegsKeepTheirNameOthersBecomeJpg) {
   EXPECT_EQ(MakeOutputPath("/o", "/in/a.JPG"), "/o/a.JPG");
@@ -82,6 +74,22 @@ class BatchRunTest : public ::testing::Test {
     return m_dir / name;
   }
   size_t TempFiles() const { return m_tmp.RegularFiles(); }
+
+  // Whether every other thread of this process sleeps on a lock or a
+  // condition (the kernel's wait channel of each is a futex wait): the
+  // workers have gone as far as they may and wait for room.
+  static bool OtherThreadsWait() {
+    const std::string self = std::to_string(gettid());
+    size_t nOthers = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      if (task.path().filename() == self) continue;
+      std::string wchan;
+      std::ifstream(task.path() / "wchan") >> wchan;
+      if (wchan.find("futex") == std::string::npos) return false;
+      ++nOthers;
+    }
+    return nOthers > 0;
+  }
 
   PrivateTmpDir m_tmp;
   TempDir m_dir;
@@ -254,7 +262,15 @@ TEST_F(BatchRunTest, WorkersStayCloseAheadOfAHeldRun) {
   auto results = RunBatch(m_settings, sources, out, 2,
                           [&](size_t i, const BatchFileResult&) {
                             if (i == 0) {
-                              std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                              // Held until the workers wait (three looks
+                              // running, a lock's brief wait aside).
+                              int nWaiting = 0;
+                              const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                              while (nWaiting < 3 && std::chrono::steady_clock::now() < end) {
+                                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                nWaiting = OtherThreadsWait() ? nWaiting + 1 : 0;
+                              }
+                              EXPECT_EQ(nWaiting, 3) << "the workers never waited";
                               nHeldTemps = TempFiles();
                             }
                             return true;

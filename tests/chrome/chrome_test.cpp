@@ -178,7 +178,7 @@ TEST(LogoWnd, DocksFivePixelsAboveAndLeftOfTheView) {
   EXPECT_EQ(pLogo->GetRect(), wxRect(295, 195, 380, 50));
   EXPECT_TRUE(pLogo->HasPicture());
   pFrame->Destroy();
-  RunEventsUntil([] { return false; }, 50);
+  EXPECT_TRUE(WaitDestroyed(pFrame));
 }
 
 TEST(LogoWnd, DragEndsWhereThePointerWasLetGoAlsoWhenTheProgramWasBusy) {
@@ -205,10 +205,11 @@ TEST(LogoWnd, DragEndsWhereThePointerWasLetGoAlsoWhenTheProgramWasBusy) {
               std::to_string(y + 50), "mouseup", "1"});
   EXPECT_TRUE(RunEventsUntil([&] { return pFrame->GetPosition() == wxPoint(380, 250); }))
       << pFrame->GetPosition().x << "," << pFrame->GetPosition().y;
-  RunEventsUntil([] { return false; }, 200);
+  // And it stays there once every event of the drag is handled.
+  ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(pFrame->GetPosition(), wxPoint(380, 250));
   pFrame->Destroy();
-  RunEventsUntil([] { return false; }, 50);
+  EXPECT_TRUE(WaitDestroyed(pFrame));
 }
 
 namespace {
@@ -239,7 +240,7 @@ TEST(HelpWnd, DropsGoToTheViewAndTheTextComesFromTheTable) {
   pFrame->Show();
   pHint->SetSize(150, 150, 120, 80);
   pHint->Show();
-  RunEventsUntil([] { return false; }, 100);
+  ASSERT_TRUE(RunEventsUntil([pHint] { return pHint->IsShownOnScreen(); }));
   wxArrayString files;
   files.Add("/photos/a.jpg");
   auto* pHintTarget = dynamic_cast<wxFileDropTarget*>(pHint->GetDropTarget());
@@ -248,7 +249,7 @@ TEST(HelpWnd, DropsGoToTheViewAndTheTextComesFromTheTable) {
   EXPECT_EQ(pTarget->m_files, files);
   EXPECT_EQ(pTarget->m_pt, wxPoint(60, 70));
   pFrame->Destroy();
-  RunEventsUntil([] { return false; }, 50);
+  EXPECT_TRUE(WaitDestroyed(pFrame));
 }
 
 TEST(Pictures, EveryPictureDecodesAtItsSize) {

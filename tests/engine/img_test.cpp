@@ -30,6 +30,15 @@ void ExpectPx(const CImg& img, int x, int y, Px want, int tol = 0) {
   EXPECT_NEAR(got.r, want.r, tol) << "at " << x << "," << y;
 }
 
+TEST(IsPictureFileName, PictureExtensionsInAnyCase) {
+  for (const char* yes : {"a.jpg", "/x/IMG_0001.JPEG", "b.Jpg", "c.jPeG", "/d.e/f.jpg", "a.jpe",
+                          "a.JFIF", "IMG_1.HEIC", "b.heif", "c.hif", "d.png", "e.WebP", "f.tif",
+                          "g.TIFF", "a.jpg.png"})
+    EXPECT_TRUE(IsPictureFileName(yes)) << yes;
+  for (const char* no : {"README", "a.gif", "a.bmp", "/x.jpg/readme", "a.jpg ", "a.png.txt", ".heic/x"})
+    EXPECT_FALSE(IsPictureFileName(no)) << no;
+}
+
 TEST(ImgLoadFile, SizeInAndOutAndTheFitRule) {
   TempDir dir;
   CImg src;

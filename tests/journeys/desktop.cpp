@@ -342,6 +342,18 @@ long Desktop::PixelAt(int x, int y) {
   return std::strtol(out.substr(n + 1, 6).c_str(), nullptr, 16);
 }
 
+std::string Desktop::Look(const ScreenRect& rc) {
+  std::string crop;
+  if (rc.width > 0) {
+    crop = " -crop " + std::to_string(rc.width) + "x" + std::to_string(rc.height) + "+" + std::to_string(rc.x) +
+           "+" + std::to_string(rc.y);
+  }
+  std::string out = CommandOutput("import -window root" + crop + " -depth 8 rgb:- 2>/dev/null | md5sum");
+  // (The digest of nothing: import read no pixels.)
+  if (out.size() < 32 || out.compare(0, 32, "d41d8cd98f00b204e9800998ecf8427e") == 0) return std::string();
+  return out.substr(0, 32);
+}
+
 void Desktop::Screenshot(const std::string& strPath) {
   CommandOutput("import -window root '" + strPath + "' 2>/dev/null");
 }

@@ -80,6 +80,9 @@ class Desktop {
 
   // The colour 0xRRGGBB of one pixel of the screen, or -1.
   static long PixelAt(int x, int y);
+  // A digest of what a part of the screen shows (the whole screen when its
+  // width is 0), to see whether it changes; "" when it cannot be read.
+  static std::string Look(const ScreenRect& rc = ScreenRect());
 
   // Saves the whole screen as a PNG.
   static void Screenshot(const std::string& strPath);

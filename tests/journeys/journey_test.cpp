@@ -234,6 +234,45 @@ class Journey : public testing::TestWithParam<JourneyParam> {
 
   void Shot(const std::string& name) { Desktop::Screenshot(m_shots + "/" + name + ".png"); }
 
+  // Waits until the screen (or a part of it) looks the same twice in a row:
+  // what the last input set off has been drawn. Whether it did within
+  // nTimeoutMs.
+  static bool WaitStill(const ScreenRect& rc = ScreenRect(), int nTimeoutMs = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    std::string last = Desktop::Look(rc);
+    while (std::chrono::steady_clock::now() < end) {
+      std::string look = Desktop::Look(rc);
+      if (!look.empty() && look == last) return true;
+      last = look;
+    }
+    return false;
+  }
+  // Waits until what a part of the screen shows differs from strBefore.
+  static bool WaitChanged(const ScreenRect& rc, const std::string& strBefore, int nTimeoutMs = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    do {
+      const std::string look = Desktop::Look(rc);
+      if (!look.empty() && look != strBefore) return true;
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+  }
+  // Waits until a window of that title shows and, where a window manager
+  // runs, has become the active window, as it makes a new window. (Without
+  // one, FocusNewWindow gives it the keys.) Whether it did within nTimeoutMs.
+  bool WaitActive(const std::string& strTitle, int nTimeoutMs = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    do {
+      std::vector<unsigned long> windows = Desktop::WindowsNamed(strTitle);
+      if (!windows.empty() && !m_pDesktop->HasWindowManager()) return true;
+      if (!windows.empty()) {
+        const unsigned long nActive = std::strtoul(Desktop::Xdotool({"getactivewindow"}).c_str(), nullptr, 10);
+        if (std::find(windows.begin(), windows.end(), nActive) != windows.end()) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+  }
+
   // The resizer's frame: its window and its place on the screen.
   // A window manager may still move the frame after it is mapped, so the
   // place is taken once it has held still for a moment.
@@ -315,7 +354,11 @@ class Journey : public testing::TestWithParam<JourneyParam> {
       if (!windows.empty()) places.client = Desktop::WindowRect(windows.front());
       if (places.client.width == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Clicks go into it once it has the keys and is drawn.
+    if (places.client.width > 0) {
+      EXPECT_TRUE(WaitActive(strTitle)) << strTitle << " never took the keys";
+      EXPECT_TRUE(WaitStill(places.client));
+    }
     return places;
   }
   // A click into a control, nDx pixels from its left edge (the middle when
@@ -493,7 +536,8 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
                  std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
       }
       std::cout << "drag " << nTry << ": the list never said it takes the drop; frame at " << frame.x << ","
-                << frame.y << ", pointer to " << tx << "," << ty << ": " << where << std::endl;
+                << frame.y << ", pointer to " << tx << "," << ty << ": " << where << "\n"
+                << TraceText() << std::endl;
       Shot("not-accepted-" + std::to_string(nTry));
     }
     Desktop::Xdotool({"sleep", "0.2", "mouseup", "1"});
@@ -514,6 +558,9 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
   // the list: with the pointer away, the list's right edge is not the rows'
   // colour.
   Desktop::Xdotool({"mousemove", std::to_string(frame.x + 600), std::to_string(frame.y + 500)});
+  // A person's look a while later: an overlay scroll bar would fade out
+  // about a second after the pointer left, so the look comes after that
+  // (what is checked is that nothing disappears, which has no moment).
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   const long nEdge = Desktop::PixelAt(frame.x + kLayout.list.right - 5, frame.y + kLayout.list.top + 300);
   EXPECT_NE(nEdge, 0xE5EAEE) << "no scroll bar to be seen";
@@ -522,12 +569,17 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
   // The scroll bar runs down the list's right edge, its thumb at the top:
   // dragged down past the list's foot, it takes the list to its end.
   const int sx = frame.x + kLayout.list.right - 6;
+  const ScreenRect rows{frame.x + kLayout.list.left, frame.y + kLayout.list.top, kLayout.list.Width() - 20,
+                        kLayout.list.Height()};
+  const std::string strTop = Desktop::Look(rows);
   Desktop::Xdotool({"mousemove", std::to_string(sx), std::to_string(frame.y + kLayout.list.top + 12), "sleep",
                     "0.3", "mousedown", "1", "sleep", "0.2", "mousemove", std::to_string(sx),
                     std::to_string(frame.y + kLayout.list.top + 100), "sleep", "0.2", "mousemove",
                     std::to_string(sx), std::to_string(frame.y + kLayout.list.bottom + 60), "sleep", "0.3",
                     "mouseup", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The rows have moved, and stand still.
+  EXPECT_TRUE(WaitChanged(rows, strTop)) << "the list did not scroll";
+  EXPECT_TRUE(WaitStill(rows));
   Shot("scrolled");
   size_t mark = TraceMark();
   Desktop::Click(frame.x + kLayout.list.left + 200, frame.y + kLayout.list.bottom - 30);
@@ -578,7 +630,8 @@ TEST_P(Journey, TypeACustomSizeAndALimitIntoTheSettings) {
   TypeInto(dlg, 1022, "700");
   ClickControl(dlg, 1010, 8);  // file size
   TypeInto(dlg, 1034, "150");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The dialog's preview of what was typed is drawn.
+  WaitStill(dlg.client);
   Shot("typed");
   mark = TraceMark();
   ClickControl(dlg, 5100);  // OK
@@ -626,18 +679,21 @@ TEST_P(Journey, SaveAllIntoAFolderMadeInTheChooser) {
   ASSERT_EQ(WaitTrace("chooser ", mark), std::string("chooser ") + m_texts.pszChooserTitle + " | " +
                                              m_photos.substr(0, m_photos.size() - 1));
   Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", m_texts.pszChooserTitle});
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(WaitActive(m_texts.pszChooserTitle)) << "the chooser never took the keys";
+  WaitStill();
   Shot("chooser");
   const std::string out = m_dir / "made in the chooser";
   Desktop::Key("ctrl+l");
   Desktop::Type(out);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The location field has taken the whole path (and its completion has
+  // settled) before Return.
+  WaitStill();
   Desktop::Key("Return");
   ASSERT_FALSE(WaitTrace("batch-end 4 0", mark, 120000).empty());
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark).empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  WaitStill();
   Shot("completed");
-  Desktop::Key("Return");
+  PressReturnUntilAnswered();
 
   ASSERT_TRUE(fs::is_directory(out));
   for (size_t i = 0; i < sources.size(); ++i) {
@@ -672,7 +728,8 @@ TEST_P(JourneyStop, StopALongRun) {
   ClickIn(frame, kLayout.saveAll);
   ASSERT_FALSE(WaitTrace("chooser ", mark).empty());
   Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", m_texts.pszChooserTitle});
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(WaitActive(m_texts.pszChooserTitle)) << "the chooser never took the keys";
+  WaitStill();
   FocusNewWindow(m_texts.pszChooserTitle);
   Desktop::Key("ctrl+l");
   Desktop::Type(out);
@@ -684,20 +741,23 @@ TEST_P(JourneyStop, StopALongRun) {
     size_t nMark = TraceMark();
     Desktop::Click(frame.x + 100, frame.y + 20);
     ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszAbortQuestion, nMark).empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Shot(strShot);
     // The question is the window of the program that nothing covers, and it
-    // lies above the progress window.
+    // lies above the progress window. (Looked for until it shows.)
     unsigned long question = 0;
     unsigned long progress = 0;
-    for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
-      ScreenRect r = Desktop::WindowRect(w);
-      if (r.height < 40 && r.width > 200) progress = w;
+    for (int i = 0; i < 100 && question == 0; ++i) {
+      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+        ScreenRect r = Desktop::WindowRect(w);
+        if (r.height < 40 && r.width > 200) progress = w;
+      }
+      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+        ScreenRect r = Desktop::WindowRect(w);
+        if (w != progress && r.width < 800 && r.height >= 60 && r.height < 600) question = w;
+      }
+      if (question == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
-      ScreenRect r = Desktop::WindowRect(w);
-      if (w != progress && r.width < 800 && r.height >= 60 && r.height < 600) question = w;
-    }
+    if (question != 0) WaitStill(Desktop::WindowRect(question));
+    Shot(strShot);
     ASSERT_NE(question, 0u) << "no question window";
     ASSERT_NE(progress, 0u) << "no progress window";
     if (!m_pDesktop->HasWindowManager()) Desktop::Xdotool({"windowfocus", std::to_string(question)});
@@ -711,8 +771,16 @@ TEST_P(JourneyStop, StopALongRun) {
   size_t mark2 = TraceMark();
   Desktop::Key(kNo);
   ASSERT_FALSE(WaitTrace("modal-end", mark2).empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_TRUE(WaitTrace("batch-end", mark2, 100).empty()) << "No stopped the run";
+  // The run goes on: further outputs arrive, and it has not ended.
+  auto outputs = [&out] {
+    size_t n = 0;
+    for (auto it = fs::directory_iterator(out); it != fs::directory_iterator(); ++it) ++n;
+    return n;
+  };
+  const size_t nAtNo = outputs();
+  for (int i = 0; i < 300 && outputs() == nAtNo; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_GT(outputs(), nAtNo) << "no output after No";
+  EXPECT_TRUE(WaitTrace("batch-end", mark2, 0).empty()) << "No stopped the run";
   askToStop("question-yes");
   Desktop::Key(kYes);
   std::string end = WaitTrace("batch-end", mark2, 60000);
@@ -750,28 +818,43 @@ TEST_P(Journey, EscapeReturnAndTheNextStart) {
   ASSERT_GT(WaitDialog(m_texts.pszSettingsTitle, mark).client.width, 0);
   Desktop::Key("Escape");
   ASSERT_FALSE(WaitTrace("modal-end " + std::string(m_texts.pszSettingsTitle), mark).empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  EXPECT_TRUE(WaitTrace("message ", mark, 100).empty()) << "Escape in the dialog reached the view";
-  EXPECT_EQ(WaitForExit(pid, 0), -1);
 
-  // A row click gives the list the focus; Escape there asks to close.
+  // A row click gives the list the focus; Escape there asks to close. The
+  // click is handled after the Escape, so once it is traced, a question the
+  // Escape had set off would have been traced before it.
   Desktop::Click(frame.x + kLayout.list.left + 200, frame.y + kLayout.list.top + 50);
+  ASSERT_FALSE(WaitTrace("row-click ", mark).empty()) << TraceText();
+  EXPECT_TRUE(WaitTrace("message ", mark, 0).empty()) << "Escape in the dialog reached the view";
+  EXPECT_EQ(WaitForExit(pid, 0), -1);
   mark = TraceMark();
   Desktop::Key("Escape");
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // The pointing hand of the view's buttons (hot spot 6, 0) shows on the
   // question's buttons too, and only there.
-  for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
-    ScreenRect r = Desktop::WindowRect(w);
-    if (r.width >= 800 || r.height < 60 || r.height > 300) continue;
-    Desktop::Xdotool({"mousemove", std::to_string(r.x + r.width - 30), std::to_string(r.y + r.height - 20)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(Desktop::CursorHotSpot(), std::make_pair(6, 0)) << "no pointing hand on the button";
-    Desktop::Xdotool({"mousemove", std::to_string(r.x + r.width / 2), std::to_string(r.y + 15)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_NE(Desktop::CursorHotSpot(), std::make_pair(6, 0)) << "the pointing hand stayed";
+  ScreenRect question;
+  for (int i = 0; i < 100 && question.width == 0; ++i) {
+    for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+      ScreenRect r = Desktop::WindowRect(w);
+      if (r.width < 800 && r.height >= 60 && r.height <= 300) question = r;
+    }
+    if (question.width == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  ASSERT_GT(question.width, 0) << "no question window";
+  WaitStill(question);
+  // The pointer's shape as it settles after a move (the program sets it as
+  // the pointer arrives).
+  auto hotSpotBecomes = [](bool bHand) {
+    for (int i = 0; i < 50; ++i) {
+      if ((Desktop::CursorHotSpot() == std::make_pair(6, 0)) == bHand) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  const ScreenRect& r = question;
+  Desktop::Xdotool({"mousemove", std::to_string(r.x + r.width - 30), std::to_string(r.y + r.height - 20)});
+  EXPECT_TRUE(hotSpotBecomes(true)) << "no pointing hand on the button";
+  Desktop::Xdotool({"mousemove", std::to_string(r.x + r.width / 2), std::to_string(r.y + 15)});
+  EXPECT_TRUE(hotSpotBecomes(false)) << "the pointing hand stayed";
   Shot("close-question");
   Desktop::Key("Return");
   EXPECT_EQ(WaitForExit(pid, 30000), 0);
@@ -941,7 +1024,8 @@ TEST_P(JourneyFrame, ASecondStartBringsTheFrameForward) {
     if (nCover == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_NE(nCover, 0u) << "the other program's window did not appear";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // It is drawn where the click goes.
+  WaitStill(Desktop::WindowRect(nCover));
   Desktop::Click(600, 900);
   auto above = [&](unsigned long nTop, unsigned long nBottom) {
     std::vector<unsigned long> order = m_pDesktop->StackingOrder();
@@ -1040,7 +1124,8 @@ class JourneyWaylandOnly : public Journey {
 TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   pid_t pid = Start("quillmon.bin");
   ASSERT_FALSE(WaitTrace("started 0").empty()) << TraceText();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // The compositor has drawn the frame (its window is no X window to ask).
+  WaitStill();
   Shot("started");
   // The compositor puts the new window where it likes; one that size covers
   // the screen's middle wherever it lies (mutter puts it at the top left).
@@ -1057,7 +1142,7 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   // Dragged by its background by (-120, +80), the frame moves by as much: a
   // press where the background now is lands on the same point of the view.
   DragBy(left + kBackgroundX, top + kBackgroundY, -120, 80);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  WaitStill();
   Shot("moved");
   int movedLeft = 0, movedTop = 0;
   ASSERT_TRUE(ViewOrigin(left - 120 + kBackgroundX, top + 80 + kBackgroundY, movedLeft, movedTop)) << TraceText();
@@ -1071,7 +1156,7 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   size_t mark = TraceMark();
   DragBy(movedLeft + 800 - 6, movedTop + 600 - 6, 60, 40);
   EXPECT_FALSE(WaitTrace("view-size 860 640", mark).empty()) << TraceText();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  WaitStill();
   Shot("sized");
   // Still usable: the close question comes and closes it.
   CloseResizer(pid);
@@ -1084,7 +1169,7 @@ TEST_P(JourneyWaylandOnly, TheProgressWindowStandsOverTheFrame) {
   m_strJobs = "1";
   pid_t pid = Start("quillmon.bin");
   ASSERT_FALSE(WaitTrace("started " + std::to_string(paths.size()), 0, 120000).empty()) << TraceText();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  WaitStill();
   int left = 0, top = 0;
   ASSERT_TRUE(ViewOrigin(640, 512, left, top)) << TraceText();
   ASSERT_TRUE(ViewOrigin(left + kBackgroundX, top + kBackgroundY, left, top)) << TraceText();
@@ -1102,7 +1187,11 @@ TEST_P(JourneyWaylandOnly, TheProgressWindowStandsOverTheFrame) {
   Desktop::Click(left + kLayout.saveAll.left + kLayout.saveAll.Width() / 2,
                  top + kLayout.saveAll.top + kLayout.saveAll.Height() / 2);
   ASSERT_FALSE(WaitTrace("chooser ", mark).empty()) << TraceText();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The chooser is drawn (and so has the keys: the compositor gives them to
+  // a new dialog as it maps it).
+  const std::string strNoChooser = Desktop::Look();
+  WaitChanged(ScreenRect(), strNoChooser);
+  WaitStill();
   Desktop::Key("ctrl+l");
   Desktop::Type(out);
   Desktop::Key("Return");

@@ -1,10 +1,12 @@
 #include "atomicfile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "tempdir.h"
 
@@ -77,3 +79,36 @@ TEST(ReadFileHead, ReadsAtMostTheLimitAndRefusesWhatIsNoRegularFile) {
 }
 
 }  // namespace
+
+namespace {
+
+bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
+}  // namespace
+
+// The owner closes its descriptor when it goes, hands it on when moved, and
+// gives it up unclosed on Release.
+TEST(CUniqueFd, ClosesOnceAndOnlyWhatItStillOwns) {
+  int fdMoved = -1;
+  {
+    platform::CUniqueFd a(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(a.IsValid());
+    fdMoved = a.Get();
+    platform::CUniqueFd b(std::move(a));
+    EXPECT_FALSE(a.IsValid());  // NOLINT(bugprone-use-after-move): moved from holds none
+    EXPECT_EQ(b.Get(), fdMoved);
+    platform::CUniqueFd c;
+    c = std::move(b);
+    EXPECT_TRUE(IsOpen(fdMoved));
+  }
+  EXPECT_FALSE(IsOpen(fdMoved));
+
+  platform::CUniqueFd kept(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  const int fdKept = kept.Release();
+  EXPECT_FALSE(kept.IsValid());
+  EXPECT_TRUE(IsOpen(fdKept));
+  platform::CUniqueFd again(fdKept);
+  EXPECT_EQ(again.Close(), 0);
+  EXPECT_FALSE(IsOpen(fdKept));
+  EXPECT_EQ(again.Close(), 0);  // nothing left to close
+}

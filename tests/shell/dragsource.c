@@ -7,6 +7,7 @@
  * it once the window under the pointer has said it takes the drop, so a test
  * releases the button only then (as a person waits for the pointer to say
  * so) instead of after a guessed pause.                                    */
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,6 +29,19 @@ static void OnDragDataGet(GtkWidget* widget, GdkDragContext* context, GtkSelecti
 static gboolean PollAccepted(gpointer user) {
   GdkDragContext* context = user;
   if (s_accepted) return G_SOURCE_REMOVE;
+  /* What the drag sees under the pointer, each time it changes, for the log
+   * of a drag that is never taken: no window that takes drops (none), or a
+   * window that answered without an action. */
+  static unsigned long s_lastDest = 1;
+  static int s_lastAction = -1;
+  GdkWindow* dest = gdk_drag_context_get_dest_window(context);
+  const unsigned long nDest = dest ? (unsigned long)GDK_WINDOW_XID(dest) : 0;
+  const int nAction = (int)gdk_drag_context_get_selected_action(context);
+  if (nDest != s_lastDest || nAction != s_lastAction) {
+    fprintf(stderr, "viewlist_dragsource: over window 0x%lx, action %d\n", nDest, nAction);
+    s_lastDest = nDest;
+    s_lastAction = nAction;
+  }
   if (gdk_drag_context_get_selected_action(context) != 0 && gdk_drag_context_get_dest_window(context)) {
     s_accepted = TRUE;
     FILE* f = fopen(s_status, "w");

@@ -34,14 +34,14 @@ class SubDialogTest : public testing::Test {
   }
   void TearDown() override {
     m_pParent->Destroy();
-    RunEventsUntil([] { return false; }, 50);
+    EXPECT_TRUE(WaitDestroyed(m_pParent));
   }
 
   // Runs the dialog modally while fnUser acts on it; its return code.
   int RunModal(wxDialog& dlg, const std::function<void()>& fnUser) {
     dlg.CallAfter([&] {
       RunEventsUntil([&] { return dlg.IsShownOnScreen(); });
-      RunEventsUntil([] { return false; }, 100);
+      SettleEvents();
       fnUser();
       if (dlg.IsModal()) dlg.EndModal(wxID_ABORT);  // the user part did not close it
     });
@@ -320,7 +320,7 @@ TEST_F(SubDialogTest, EveryTextFitsItsPlaceInBothLanguages) {
     pDlg->Show();
     wxDialog* pShown = pDlg;  // a structured binding is not captured before C++20
     RunEventsUntil([pShown] { return pShown->IsShownOnScreen(); });
-    RunEventsUntil([] { return false; }, 50);
+    SettleEvents();
     std::vector<PlacedControl> controls = TextControls(pDlg);
     for (size_t i = 0; i < controls.size(); ++i) {
       const PlacedControl& a = controls[i];
@@ -346,6 +346,6 @@ TEST_F(SubDialogTest, EveryTextFitsItsPlaceInBothLanguages) {
       }
     }
     pDlg->Destroy();
+    EXPECT_TRUE(WaitDestroyed(pDlg));
   }
-  RunEventsUntil([] { return false; }, 50);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "command.h"
 #include "guitest.h"
 #include "tempdir.h"
 
@@ -40,6 +41,9 @@ class JoinlyRun {
   }
 
   std::string Log() const { return ReadWholeFile(m_dir / "joinly.log"); }
+  // Whether the stand-in viewer of this folder is running.
+  // (The bracket keeps the pattern from matching the shell that runs pgrep.)
+  bool ViewerRuns() const { return !CommandOutput("pgrep -f '" + (m_dir / "[j]oinly") + "'").empty(); }
   int JoinlyByte() const {
     std::string prof = ReadWholeFile(m_dir / "PROF.DAT");
     return prof.size() == 1024 ? static_cast<unsigned char>(prof[3]) : -1;
@@ -62,7 +66,8 @@ TEST(Joinly, StartedOnceWhenOnlineAndNeverAgainWithTheSameProfile) {
   EXPECT_EQ(run.JoinlyByte(), 1);
 
   run.RunOnce(true);
-  RunEventsUntil([] { return false; }, 300);
+  // A viewer started on the way out would still be running or have written.
+  EXPECT_TRUE(RunEventsUntil([&] { return !run.ViewerRuns(); }));
   EXPECT_EQ(run.Log(), "1:/quillmon\n");
   EXPECT_EQ(run.JoinlyByte(), 1);
 }

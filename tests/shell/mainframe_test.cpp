@@ -33,15 +33,16 @@ class MainFrameTest : public testing::Test {
     info.strTitle = "Brindlecove Snapfit";
     info.dwVersionMS = 0x00010000;
     info.dwVersionLS = 0x00010000;
-    m_pFrame = new CMainFrame(info);
+    m_pFrame = new CMainFrame(info, Startup());
     m_pFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
       if (e.GetEventObject() == m_pFrame) m_bDestroyed = true;
       e.Skip();
     });
     m_pFrame->Show();
-    ASSERT_TRUE(RunEventsUntil([this] { return !m_pFrame->IsStarting(); }));
-    // Let the window system settle the frame's final geometry.
-    RunEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(RunEventsUntil([this] { return !m_pFrame->IsStarting(); }, 30000));
+    // The window system has settled the frame's final geometry.
+    ASSERT_TRUE(RunEventsUntil([this] { return m_pFrame->IsShownOnScreen(); }));
+    ASSERT_TRUE(SettleEvents());
   }
 
   void TearDown() override {
@@ -55,6 +56,10 @@ class MainFrameTest : public testing::Test {
 
   void Drag(int x, int y, int dx, int dy) { ASSERT_TRUE(DragWithXdotool(x, y, dx, dy)); }
 
+  // The frame comes at once in its final state; only the animation's own
+  // test plays it.
+  virtual CMainFrame::Startup Startup() const { return CMainFrame::Startup::AT_ONCE; }
+
   CMainFrame* m_pFrame = nullptr;
   bool m_bDestroyed = false;
   int m_nAnswer = wxNO;
@@ -62,9 +67,14 @@ class MainFrameTest : public testing::Test {
   std::vector<long> m_styles;
 };
 
+class MainFrameStartupTest : public MainFrameTest {
+ protected:
+  CMainFrame::Startup Startup() const override { return CMainFrame::Startup::ANIMATED; }
+};
+
 }  // namespace
 
-TEST_F(MainFrameTest, StartupEndsWithTheLogoDockedAndTheFrameOpaque) {
+TEST_F(MainFrameStartupTest, AnimationEndsWithTheLogoDockedAndTheFrameOpaque) {
   wxRect screen = wxDisplay(0u).GetGeometry();
   wxRect rc = m_pFrame->GetRect();
   EXPECT_EQ(rc, wxRect((screen.width - 800) / 2, (screen.height - 600) / 2, 800, 600));
@@ -83,7 +93,7 @@ TEST_F(MainFrameTest, StartupEndsWithTheLogoDockedAndTheFrameOpaque) {
 
 TEST_F(MainFrameTest, MinimumSizeHoldsAndTheViewCoversTheClientArea) {
   m_pFrame->SetSize(500, 400);
-  RunEventsUntil([] { return false; }, 200);
+  ASSERT_TRUE(SettleEvents());
   EXPECT_GE(m_pFrame->GetSize().x, 800);
   EXPECT_GE(m_pFrame->GetSize().y, 600);
   m_pFrame->SetSize(wxRect(m_pFrame->GetPosition(), wxSize(1000, 700)));
@@ -98,7 +108,7 @@ TEST_F(MainFrameTest, MinimumSizeHoldsAndTheViewCoversTheClientArea) {
 TEST_F(MainFrameTest, CloseQuestionAnsweredNoKeepsTheFrame) {
   m_nAnswer = wxNO;
   EXPECT_FALSE(m_pFrame->Close());
-  RunEventsUntil([] { return false; }, 100);
+  ASSERT_TRUE(SettleEvents());
   EXPECT_FALSE(m_bDestroyed);
   ASSERT_EQ(m_questions.size(), 1u);
   EXPECT_EQ(m_questions[0], "Are you sure to exit?");

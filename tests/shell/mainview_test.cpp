@@ -112,7 +112,6 @@ class MainViewTest : public testing::Test {
 
   void TearDown() override {
     CloseView();
-    unsetenv("SNAPFIT_JOBS");
     g_onExclusiveOpen = nullptr;
     SetMessageBoxHook(nullptr);
     SetBrowseForFolderHook(nullptr);
@@ -207,7 +206,7 @@ class MainViewTest : public testing::Test {
     return texts;
   }
 
-  void Drag(int x, int y, int dx, int dy) { ASSERT_TRUE(DragWithXdotool(x, y, dx, dy, 200)); }
+  void Drag(int x, int y, int dx, int dy) { ASSERT_TRUE(DragWithXdotool(x, y, dx, dy)); }
 
   TempDir m_tmp;  // the temporary folder of the resizes
   std::string m_strOldTmp;
@@ -278,7 +277,7 @@ TEST_F(MainViewTest, ControlsLieWhereTheLayoutPutsThemAtTwoSizes) {
 
   m_pFrame->SetClientSize(1000, 700);
   ASSERT_TRUE(RunEventsUntil([this] { return m_pView->GetClientSize() == wxSize(1000, 700); }));
-  RunEventsUntil([] { return false; }, 100);
+  ASSERT_TRUE(SettleEvents());
   ExpectLayout(m_pView,
                {{V::ID_SAVE, {555, 667, 160, 24}},
                 {V::ID_SAVE_ALL, {788, 667, 160, 24}},
@@ -487,7 +486,7 @@ TEST_F(MainViewTest, OnlyTheNewestPreviewShowsAndARemovedEntryGetsNone) {
   Command(CChildView::ID_NEXT);
   pPanel->Update();
   ASSERT_TRUE(RunEventsUntil(shown));
-  RunEventsUntil([] { return false; }, 300);
+  ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(m_pView->GetPreviewResultCount(), nResults + 1);
   EXPECT_EQ(m_pView->GetPreviewImage()->GetWidth(), 120);
   pPanel->Update();
@@ -500,7 +499,7 @@ TEST_F(MainViewTest, OnlyTheNewestPreviewShowsAndARemovedEntryGetsNone) {
   ASSERT_TRUE(m_pView->IsPreviewPending());
   m_pView->RemoveImage(1);
   ASSERT_TRUE(RunEventsUntil(shown));
-  RunEventsUntil([] { return false; }, 300);
+  ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(m_pView->GetPreviewResultCount(), nResults + 2);
   EXPECT_EQ(m_pView->GetPreviewImage()->GetWidth(), 120);
   pPanel->Update();
@@ -657,7 +656,7 @@ TEST_F(MainViewTest, AClickDuringTheRunAsksAndYesStopsIt) {
   m_answers[kAbort] = wxYES;
   m_strFolderAnswer = NoSlash(out.path());
   // Two workers, also where the machine has one core.
-  setenv("SNAPFIT_JOBS", "2", 1);
+  m_pView->SetWorkerCounts(0, 2);
   // A click on the view's surface (not a button) once the first file is
   // out, so that it falls inside the run however fast the machine is.
   wxPoint pt = m_pView->GetScreenPosition() + wxPoint(300, 30);
@@ -704,7 +703,7 @@ TEST_F(MainViewTest, SaveAllWithWorkersNamesAndReportsAsOneWorkerDoes) {
   std::map<std::string, std::string> reference;  // output name -> its pixel size
   for (const char* jobs : {"1", "2", "3"}) {
     SCOPED_TRACE(jobs);
-    setenv("SNAPFIT_JOBS", jobs, 1);
+    m_pView->SetWorkerCounts(0, std::atoi(jobs));
     TempDir out;
     out.WriteFile("IMG.jpg", "taken");
     out.WriteFile("IMG_1.jpg", "taken");

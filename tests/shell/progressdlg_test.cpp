@@ -32,7 +32,7 @@ class QueryAbortTest : public testing::Test {
     m_pButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++m_nClicks; });
     m_pFrame->Show();
     ASSERT_TRUE(RunEventsUntil([this] { return m_pText->IsShownOnScreen(); }));
-    RunEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(SettleEvents());
   }
 
   // The user brings the frame back to the front and puts the caret into the
@@ -45,7 +45,7 @@ class QueryAbortTest : public testing::Test {
 
   void TearDown() override {
     m_pFrame->Destroy();
-    RunEventsUntil([] { return false; }, 50);
+    EXPECT_TRUE(WaitDestroyed(m_pFrame));
     SetMessageBoxHook(nullptr);
   }
 

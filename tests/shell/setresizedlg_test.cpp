@@ -74,14 +74,14 @@ class SetResizeDlgTest : public testing::Test {
     if (m_pDlg != nullptr) {
       std::string strFile = m_pDlg->m_strOutputFile;
       m_pDlg->Destroy();
-      RunEventsUntil([] { return false; }, 50);
+      EXPECT_TRUE(WaitDestroyed(m_pDlg));
       // The preview file goes with the dialog.
       if (!strFile.empty()) {
         EXPECT_EQ(GetPathType(strFile), PATH_NONE);
       }
     }
     m_pParent->Destroy();
-    RunEventsUntil([] { return false; }, 50);
+    EXPECT_TRUE(WaitDestroyed(m_pParent));
     SetMessageBoxHook(nullptr);
   }
 
@@ -104,7 +104,7 @@ class SetResizeDlgTest : public testing::Test {
     m_pDlg->m_nQuality = s.nQuality;
     m_pDlg->Show();
     ASSERT_TRUE(RunEventsUntil([this] { return Item(1001)->IsShownOnScreen(); }));
-    RunEventsUntil([] { return false; }, 100);
+    ASSERT_TRUE(SettleEvents());
   }
 
   wxWindow* Item(int nId) { return m_pDlg->FindWindow(DlgItemWindowId(nId)); }
@@ -175,8 +175,8 @@ TEST_F(SetResizeDlgTest, InitialStateFollowsTheSettings) {
     EXPECT_EQ(Text(1034), c.pszLimit);
     EXPECT_EQ(m_pDlg->m_nQuality, c.nQualityAfter);
     m_pDlg->Destroy();
+    EXPECT_TRUE(WaitDestroyed(m_pDlg));
     m_pDlg = nullptr;
-    RunEventsUntil([] { return false; }, 50);
   }
 }
 
@@ -373,7 +373,7 @@ TEST_F(SetResizeDlgTest, ChangesBeforeAPaintRebuildThePreviewOnce) {
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(700, 467));
   EXPECT_EQ(Text(1038), "700 × 467");
   ASSERT_TRUE(WaitForResult());
-  RunEventsUntil([] { return false; }, 200);
+  ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), nBuilds + 1);
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(640, 427));
   ExpectTextsOfTheShownPicture();
@@ -396,7 +396,7 @@ TEST_F(SetResizeDlgTest, ASupersededPreviewNeverShows) {
   ASSERT_TRUE(RunEventsUntil([&] { return m_pDlg->GetPreviewBuildCount() == nBuilds + 1; }));
   pWidth->SetValue("800");
   ASSERT_TRUE(WaitForResult());
-  RunEventsUntil([] { return false; }, 300);
+  ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), nBuilds + 2);
   EXPECT_EQ(m_pDlg->GetPreviewShownCount(), nShown + 1) << "the 640 preview was shown";
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(750, 500));
@@ -434,12 +434,16 @@ TEST_F(SetResizeDlgTest, UnreadablePictureGivesAnEmptyPreview) {
   m_dir.WriteFile("broken.jpg", "not a picture");
   m_pParent->AddEntry(strPath, 100, 100);
   Open({320, 240, 0, 0, 80});
-  RunEventsUntil([] { return false; }, 300);
+  // The one attempt has ended.
+  EXPECT_TRUE(RunEventsUntil([this] {
+    return m_pDlg->GetPreviewBuildCount() == 1 && !m_pDlg->IsPreviewPending();
+  }));
   EXPECT_FALSE(m_pDlg->HasResult());
   EXPECT_EQ(Text(1038), "");
   // One attempt, not one per paint.
   Item(1001)->Refresh();
-  RunEventsUntil([] { return false; }, 200);
+  Item(1001)->Update();
+  ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), 1);
   EXPECT_TRUE(m_arrMessages.empty());
 }

@@ -14,8 +14,8 @@ std::string Num(int n) { return std::to_string(n); }
 
 void RunInput(const std::vector<std::string>& args) {
   EXPECT_TRUE(RunXdotoolWithEvents(args));
-  // Let the toolkit handle what xdotool sent.
-  RunEventsUntil([] { return false; }, 250);
+  // The toolkit has handled what xdotool sent.
+  EXPECT_TRUE(SettleEvents());
 }
 
 void ClickAt(wxWindow* pWnd, wxPoint pt) {
@@ -50,7 +50,8 @@ void DragFromTo(wxWindow* pWnd, wxPoint pt0, wxPoint pt1) {
 void SaveScreenshot(wxWindow* pWnd, const std::string& strName) {
   const char* pszDir = std::getenv("SNAPFIT_SHOT_DIR");
   if (pszDir == nullptr) return;
-  RunEventsUntil([] { return false; }, 300);
+  pWnd->Update();
+  EXPECT_TRUE(SettleEvents());
   wxRect rc = pWnd->GetScreenRect();
   std::string cmd = "import -window root -crop " + Num(rc.width) + "x" + Num(rc.height) + "+" +
                     Num(rc.x) + "+" + Num(rc.y) + " '" + pszDir + "/" + strName + ".png'";

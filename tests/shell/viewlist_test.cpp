@@ -43,7 +43,7 @@ class ViewListTest : public testing::Test {
     });
     CAppInfo info;
     info.strTitle = "Brindlecove Snapfit";
-    m_pFrame = new CMainFrame(info);
+    m_pFrame = new CMainFrame(info, CMainFrame::Startup::AT_ONCE);
     m_pFrame->Show();
     ASSERT_TRUE(RunEventsUntil([this] { return !m_pFrame->IsStarting(); }));
     m_pView = m_pFrame->GetView();
@@ -51,7 +51,7 @@ class ViewListTest : public testing::Test {
     // The view's start-up work has run once the drop hint stands over the
     // empty list.
     ASSERT_TRUE(RunEventsUntil([this] { return m_pView->GetDropHint()->IsShown(); }));
-    RunEventsUntil([] { return false; }, 100);
+    ASSERT_TRUE(SettleEvents());
     m_pView->SetImgDatPath(m_dir / "IMG.DAT");
     m_pList = m_pView->CreateListBox();
     ASSERT_NE(m_pList, nullptr);
@@ -67,7 +67,7 @@ class ViewListTest : public testing::Test {
   void TearDown() override {
     m_nAnswer = wxYES;
     m_pFrame->Close(true);
-    RunEventsUntil([] { return false; }, 50);
+    EXPECT_TRUE(WaitDestroyed(m_pFrame));
     SetMessageBoxHook(nullptr);
   }
 
@@ -125,7 +125,7 @@ class ViewListTest : public testing::Test {
   wxImage GrabList() {
     m_pList->Refresh();
     m_pList->Update();
-    RunEventsUntil([] { return false; }, 150);
+    EXPECT_TRUE(SettleEvents());
     wxRect rc(m_pList->GetScreenPosition(), m_pList->GetClientSize());
     wxBitmap bmp(rc.width, rc.height);
     wxMemoryDC mem(bmp);
@@ -204,7 +204,8 @@ TEST_F(ViewListTest, ClicksToggleOneRowEachAndMoveThePreview) {
     bool bOk = RunEventsUntil([&] {
       return SelRows() == sel && m_pView->GetPreviewIndex() == nPreview;
     }, 3000);
-    RunEventsUntil([] { return false; }, 100);
+    // Nothing else follows the click.
+    bOk = SettleEvents() && bOk;
     std::string got;
     for (int n : SelRows()) got += std::to_string(n) + " ";
     wxPoint ptr = wxGetMousePosition();
@@ -247,7 +248,7 @@ TEST_F(ViewListTest, KeysAndTheWheelDoNotMoveOrChangeTheSelection) {
   size_t nFirst = m_pList->GetVisibleRowsBegin();
   // Real keys with the focus on the list.
   RunXdotool({"key", "Down", "key", "space", "key", "End", "key", "Page_Down", "key", "shift+Down"});
-  RunEventsUntil([] { return false; }, 200);
+  ASSERT_TRUE(SettleEvents());
   // And key events handed to the list itself.
   for (int key : {WXK_DOWN, WXK_SPACE, WXK_END, WXK_PAGEDOWN}) {
     wxKeyEvent event(wxEVT_KEY_DOWN);
@@ -255,13 +256,13 @@ TEST_F(ViewListTest, KeysAndTheWheelDoNotMoveOrChangeTheSelection) {
     event.SetEventObject(m_pList);
     m_pList->GetEventHandler()->ProcessEvent(event);
   }
-  RunEventsUntil([] { return false; }, 100);
+  ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(SelRows(), std::vector<int>{0});
   EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
   // Nor does the wheel scroll the list.
   wxPoint at = m_pList->ClientToScreen(wxPoint(200, 200));
   RunXdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "5", "click", "5"});
-  RunEventsUntil([] { return false; }, 200);
+  ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
 }
 
@@ -507,7 +508,8 @@ TEST_F(ViewListTest, ABigMixedTreeDropsWholeAndAClickStillStopsIt) {
   int nFiles = 2000;
   if (const char* psz = getenv("SNAPFIT_DROP_LOAD_FILES")) nFiles = std::max(4, atoi(psz));
   // Several workers also on one core; a run may ask for its own number.
-  setenv("SNAPFIT_INTAKE_WORKERS", "4", 0);
+  const char* pszWorkers = getenv("SNAPFIT_INTAKE_WORKERS");
+  m_pView->SetWorkerCounts(pszWorkers != nullptr ? std::max(1, atoi(pszWorkers)) : 4, 0);
   std::vector<std::string> photos;
   const char* pszPhotos = getenv("SNAPFIT_DROP_LOAD_PHOTOS");
   if (pszPhotos != nullptr) {

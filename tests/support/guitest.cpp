@@ -1,5 +1,6 @@
 #include "guitest.h"
 
+#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -65,6 +67,28 @@ bool RunEventsUntil(const std::function<bool()>& pred, int nTimeoutMs) {
   return true;
 }
 
+bool SettleEvents(int nTimeoutMs) {
+  // A round trip: the display has sent every event our requests and other
+  // clients' input (xdotool's, which ended before) caused.
+  gdk_display_sync(gdk_display_get_default());
+  bool bRan = false;
+  wxTheApp->CallAfter([&bRan] { bRan = true; });
+  int nQuiet = 0;
+  // The posted call has run and the queue stayed empty for a second pass
+  // (a handler may post again while the call runs).
+  return RunEventsUntil([&] {
+    nQuiet = bRan && !wxTheApp->Pending() ? nQuiet + 1 : 0;
+    return nQuiet >= 2;
+  }, nTimeoutMs);
+}
+
+bool WaitDestroyed(const wxWindow* pTop, int nTimeoutMs) {
+  return RunEventsUntil([pTop] {
+    return !wxPendingDelete.Member(const_cast<wxWindow*>(pTop)) &&
+           wxTopLevelWindows.Find(const_cast<wxWindow*>(pTop)) == nullptr;
+  }, nTimeoutMs);
+}
+
 pid_t SpawnProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -119,11 +143,10 @@ bool RunXdotoolWithEvents(const std::vector<std::string>& args) {
   });
 }
 
-bool DragWithXdotool(int x, int y, int dx, int dy, int nSettleMs) {
+bool DragWithXdotool(int x, int y, int dx, int dy) {
   const bool bOk = RunXdotoolWithEvents(
       {"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "mousedown", "1", "sleep", "0.3",
        "mousemove", std::to_string(x + dx / 2), std::to_string(y + dy / 2), "sleep", "0.3", "mousemove",
        std::to_string(x + dx), std::to_string(y + dy), "sleep", "0.3", "mouseup", "1"});
-  RunEventsUntil([] { return false; }, nSettleMs);
-  return bOk;
+  return SettleEvents() && bOk;
 }

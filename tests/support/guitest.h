@@ -12,6 +12,15 @@
 // Runs the event loop until pred() holds or nTimeoutMs pass; returns pred().
 bool RunEventsUntil(const std::function<bool()>& pred, int nTimeoutMs = 10000);
 
+// Waits until the display has answered every request sent so far and the
+// event loop has handled every event and posted call that came of them (a
+// call posted now has run and nothing else is pending). For checks that
+// something did NOT happen: whatever the last action set off has arrived.
+bool SettleEvents(int nTimeoutMs = 10000);
+
+// Waits until a top-level window given to Destroy() has been deleted.
+bool WaitDestroyed(const class wxWindow* pTop, int nTimeoutMs = 10000);
+
 // Starts a program found on PATH with these arguments and environment
 // additions (NAME=value); returns its process id, or -1.
 pid_t SpawnProgram(const std::vector<std::string>& args,
@@ -34,6 +43,6 @@ bool RunXdotoolWithEvents(const std::vector<std::string>& args);
 
 // A left-button drag by real input: press at (x, y) on the screen, move by
 // (dx, dy) in two steps, release; each step waits so that a drag loop sees
-// the button held. Runs the event loop until xdotool has ended, then
-// settles for nSettleMs. False when xdotool could not run or did not end.
-bool DragWithXdotool(int x, int y, int dx, int dy, int nSettleMs = 300);
+// the button held. Runs the event loop until xdotool has ended and its
+// input is handled. False when xdotool could not run or did not end.
+bool DragWithXdotool(int x, int y, int dx, int dy);

@@ -13,6 +13,7 @@
 
 #include "opensslptr.h"
 #include "package.h"
+#include "uniquefd.h"
 
 namespace {
 
@@ -107,13 +108,11 @@ bool GenerateKey(const std::string& strKeyPemPath, std::string& strPublicHex) {
   unsigned char pub[PACKAGE_KEY_SIZE];
   size_t cbPub = sizeof pub;
   if (EVP_PKEY_get_raw_public_key(key.get(), pub, &cbPub) != 1 || cbPub != sizeof pub) return false;
-  int fd = open(strKeyPemPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    close(fd);
-    return false;
-  }
+  platform::CUniqueFd fd(open(strKeyPemPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.IsValid()) return false;
+  FILE* f = fdopen(fd.Get(), "wb");
+  if (!f) return false;
+  fd.Release();  // the stream closes it now
   bool ok = PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
