@@ -53,6 +53,8 @@ CHelpWnd::CHelpWnd(int nTextId, wxWindow* pView)
       m_strText(wxString::FromUTF8(quillmon::LoadString(nTextId))),
       m_pView(pView) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  // Drops are found by the window's place: it must be the true one.
+  platform::FollowPlacementOfWindowManager(GetHandle());
   SetDropTarget(new CForwardDropTarget(this, pView));
   Bind(wxEVT_SIZE, &CHelpWnd::OnSize, this);
   Bind(wxEVT_PAINT, &CHelpWnd::OnPaint, this);

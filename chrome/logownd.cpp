@@ -35,19 +35,6 @@ wxPoint ScreenOriginOf(wxWindow* pWnd) {
   return origin;
 }
 
-bool SyncTopLevelPosition(wxWindow* pWnd) {
-  wxWindow* pTop = pWnd != nullptr ? wxGetTopLevelParent(pWnd) : nullptr;
-  int x = 0;
-  int y = 0;
-  if (pTop == nullptr || !platform::TopLevelPositionOnScreen(pTop->GetHandle(), x, y) ||
-      pTop->GetPosition() == wxPoint(x, y)) {
-    return false;
-  }
-  // Moved to where it is: the window stays, the toolkit's idea follows.
-  pTop->Move(x, y, wxSIZE_ALLOW_MINUS_ONE);
-  return true;
-}
-
 wxPoint PlacementOriginOf(wxWindow* pWnd) {
   wxPoint origin = ScreenOriginOf(pWnd);
   if (pWnd != nullptr && platform::IsWaylandDisplay()) {
@@ -62,6 +49,7 @@ CLogoWnd::CLogoWnd(wxWindow* pOwner, const std::string& strVersionLine)
       m_bmpLogo(LoadResourceBitmap(quillmon::IDR_LOGO)),
       m_strVersionLine(wxString::FromUTF8(strVersionLine)) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  platform::FollowPlacementOfWindowManager(GetHandle());
   Bind(wxEVT_PAINT, &CLogoWnd::OnPaint, this);
   Bind(wxEVT_MOTION, &CLogoWnd::OnMouseMove, this);
   Bind(wxEVT_LEFT_DOWN, &CLogoWnd::OnLeftDown, this);
@@ -117,7 +105,6 @@ void CLogoWnd::DragOwner(const wxMouseEvent& press) {
   wxCursor hand = LoadResourceCursor(quillmon::IDC_OPEN_HAND);
   // The owner goes to where it started plus the pointer's whole travel: its
   // rectangle as read back may still lag behind the last move.
-  SyncTopLevelPosition(pOwner);
   const wxRect rcStart = pOwner->GetRect();
   RunDragLoop(this, press, true, [&](const wxPoint& travel) {
     SetCursor(hand);

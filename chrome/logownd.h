@@ -21,14 +21,6 @@ std::string FormatVersionLine(const std::string& strTitle, uint32_t dwVersionMS,
 // window yet when this is asked). Frames here have no border or caption.
 wxPoint ScreenOriginOf(wxWindow* pWnd);
 
-// Gives the toolkit the place the window system has for pWnd's top-level
-// window where the two differ (under X11; see TopLevelPositionOnScreen): a
-// window manager that placed the frame while the toolkit read its first
-// place left the toolkit's idea at the spot before. Called before a drag
-// starts from the frame's place, before the logo first docks to it, and when
-// the frame is activated. Whether the toolkit's idea changed.
-bool SyncTopLevelPosition(wxWindow* pWnd);
-
 // The same point in the coordinates the frame's own small windows (logo,
 // hints) are placed in: the screen's under X11; under Wayland, where they
 // are surfaces of the frame, the frame's, with its top-left as origin.

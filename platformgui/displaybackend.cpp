@@ -150,26 +150,38 @@ void GiveNewDialogsTheFocus() {
   g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnWindowMapped, nullptr, nullptr);
 }
 
-bool TopLevelPositionOnScreen(void* pGtkWidget, int& x, int& y) {
+#ifdef GDK_WINDOWING_X11
+namespace {
+
+gboolean OnShownByWindowManager(GtkWidget* widget, GdkEvent*, gpointer) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return FALSE;
+  int xKnown = 0;
+  int yKnown = 0;
+  int xReal = 0;
+  int yReal = 0;
+  gdk_window_get_position(window, &xKnown, &yKnown);  // the toolkit's idea
+  gdk_window_get_origin(window, &xReal, &yReal);      // asks the X server
+  if (xKnown != xReal || yKnown != yReal) {
+    // The frame around the window, or the window itself where there is none.
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(window, &frame);
+    gtk_window_move(GTK_WINDOW(widget), frame.x, frame.y);
+  }
+  return FALSE;
+}
+
+}  // namespace
+#endif
+
+void FollowPlacementOfWindowManager(void* pGtkWidget) {
 #ifdef GDK_WINDOWING_X11
   GtkWidget* top = TopLevelOf(pGtkWidget);
-  GdkWindow* window = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-  if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return false;
-  // Only once it is on the screen: a window manager maps a window after it
-  // has placed it, and before that the frame around it is not yet in place.
-  if ((gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN) != 0) return false;
-  // Asks the X server: the window manager's frame around the window, or the
-  // window itself where there is none.
-  GdkRectangle rc;
-  gdk_window_get_frame_extents(window, &rc);
-  x = rc.x;
-  y = rc.y;
-  return true;
+  if (top == nullptr || IsWaylandDisplay()) return;
+  gtk_widget_add_events(top, GDK_STRUCTURE_MASK);
+  g_signal_connect(top, "map-event", G_CALLBACK(OnShownByWindowManager), nullptr);
 #else
   (void)pGtkWidget;
-  (void)x;
-  (void)y;
-  return false;
 #endif
 }
 

@@ -34,14 +34,16 @@ void BeginWindowResizeDrag(void* pGtkWidget, int nEdge, unsigned nButton, int xR
 // is fixed (it would refuse BeginWindowResizeDrag). Call before it is shown.
 void LetCompositorResize(void* pGtkWidget);
 
-// Under X11: true, and in (x, y) where the window system has the top-level
-// window of pGtkWidget (the top-left of its frame on the screen). The
-// toolkit's own idea can lag behind: a window manager that is still placing
-// a new window when the toolkit reads its first place leaves the toolkit at
-// the spot before the placement, and tells it nothing later. False while
-// the window is not on the screen yet, and under Wayland, where a client
-// cannot know.
-bool TopLevelPositionOnScreen(void* pGtkWidget, int& x, int& y);
+// Keeps the toolkit's idea of where a top-level window (its GtkWidget) is
+// true to the X server's each time a window manager shows it. A manager that
+// is still placing a new window when the toolkit reads its first place leaves
+// the toolkit at the spot before the placement (the screen's corner) and
+// tells it nothing later: the program would dock the logo there, start a drag
+// from there, and the toolkit would look for drop targets there. Once the
+// window is shown (placed by then), where the two differ the window is asked
+// to move to where it is, which the manager answers with its true place.
+// Under Wayland it does nothing.
+void FollowPlacementOfWindowManager(void* pGtkWidget);
 
 // Brings a top-level window (its GtkWidget) forward and gives it the
 // keyboard, with an activation the window system accepts from a program

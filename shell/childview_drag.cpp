@@ -7,7 +7,6 @@
 #include "displaybackend.h"
 #include "dragloop.h"
 #include "frameborder.h"
-#include "logownd.h"
 #include "picturebutton.h"
 #include "pictures.h"
 #include "resbitmap.h"
@@ -119,7 +118,6 @@ void CChildView::OnMouseMove(wxMouseEvent& event) {
 void CChildView::TrackBorderDrag(int nZone, const wxMouseEvent& press) {
   if (HandWindowDragToCompositor(this, press, ZoneEdge(nZone))) return;
   wxWindow* pFrame = GetParent();
-  SyncTopLevelPosition(pFrame);
   const CRect rcStart = ToRect(pFrame->GetRect());
   // Every input event is taken; only the windows' paints get through.
   RunDragLoop(this, press, false, [&](const wxPoint& travel) {
@@ -133,7 +131,6 @@ void CChildView::TrackBorderDrag(int nZone, const wxMouseEvent& press) {
 void CChildView::TrackMoveDrag(const wxMouseEvent& press) {
   if (HandWindowDragToCompositor(this, press)) return;
   wxWindow* pFrame = GetParent();
-  SyncTopLevelPosition(pFrame);
   const wxRect rcStart = pFrame->GetRect();
   // Only mouse events are taken; keys and the rest wait for the loop.
   RunDragLoop(this, press, true, [&](const wxPoint& travel) {

@@ -39,6 +39,7 @@ CMainFrame::CMainFrame(const CAppInfo& info, Startup startup)
   SetMinSize(wxSize(MIN_FRAME_WIDTH, MIN_FRAME_HEIGHT));
   // Under Wayland the compositor sizes the frame when its edges are dragged.
   if (platform::IsWaylandDisplay()) platform::LetCompositorResize(GetHandle());
+  platform::FollowPlacementOfWindowManager(GetHandle());
   // The program's icon in the task bar and the window switcher.
   const wxIconBundle icons = LoadWindowIcons();
   if (!icons.IsEmpty()) SetIcons(icons);
@@ -129,15 +130,7 @@ void CMainFrame::RaiseOwnedWindows() {
 }
 
 void CMainFrame::OnActivate(wxActivateEvent& event) {
-  if (event.GetActive()) {
-    // The window manager has placed the frame by now; where the toolkit
-    // missed that, the logo and the hints follow the frame to its place.
-    if (SyncTopLevelPosition(this) && !m_bStarting) {
-      if (m_pLogoWnd != nullptr) m_pLogoWnd->DockToView(m_pView);
-      if (m_pView != nullptr) m_pView->LayoutHints();
-    }
-    RaiseOwnedWindows();
-  }
+  if (event.GetActive()) RaiseOwnedWindows();
   event.Skip();
 }
 

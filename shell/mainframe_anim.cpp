@@ -40,7 +40,6 @@ void CMainFrame::RunStartupAnimation() {
 
   // Then it glides to the frame's corner while the frame fades in.
   wxRect rcLogo = m_pLogoWnd->GetRect();
-  SyncTopLevelPosition(this);
   const wxPoint corner = PlacementOriginOf(this);
   const int dx = GlideStep(rcLogo.x, corner.x);
   const int dy = GlideStep(rcLogo.y, corner.y);

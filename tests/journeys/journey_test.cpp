@@ -273,6 +273,53 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     return false;
   }
 
+  // One drag of the photos folder from a file manager's window to (tx, ty);
+  // true when the window there said it takes the drop and the source saw it
+  // taken. A refusal is logged with what lay under the pointer.
+  bool DragPhotosTo(int tx, int ty, const ScreenRect& frame, int nTry) {
+    const std::string status = m_dir / ("drag-status-" + std::to_string(nTry));
+    pid_t source =
+        StartProgram({DRAG_SOURCE, "20", "20", m_dir / "photos"}, {"SNAPFIT_DRAG_STATUS=" + status});
+    if (source <= 0) return false;
+    Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", "snapfit drag source"});
+    std::vector<unsigned long> sources = Desktop::WindowsNamed("snapfit drag source");
+    if (sources.empty()) return false;
+    ScreenRect from = Desktop::WindowRect(sources.front());
+    Desktop::Xdotool({"mousemove", std::to_string(from.x + 40), std::to_string(from.y + 40), "sleep", "0.3",
+                      "mousedown", "1", "sleep", "0.2", "mousemove", std::to_string(from.x + 70),
+                      std::to_string(from.y + 70), "sleep", "0.2", "mousemove", std::to_string(tx - 20),
+                      std::to_string(ty - 20), "sleep", "0.3", "mousemove", std::to_string(tx),
+                      std::to_string(ty)});
+    // The button is let go once the list has said it takes the drop, as a
+    // person waits for the pointer to show it; a small move asks again.
+    bool bAccepted = false;
+    for (int i = 0; i < 100 && !bAccepted; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      bAccepted = ReadWholeFile(status).rfind("accepted", 0) == 0;
+      if (!bAccepted && i % 10 == 9) {
+        Desktop::Xdotool({"mousemove", std::to_string(tx + (i / 10) % 2), std::to_string(ty)});
+      }
+    }
+    if (!bAccepted) {
+      // What lay under the pointer, for the log.
+      std::string where = Desktop::Xdotool({"getmouselocation"});
+      if (!where.empty() && where.back() == '\n') where.pop_back();
+      for (unsigned long w : Desktop::WindowsOfProcess(ResizerPid())) {
+        ScreenRect r = Desktop::WindowRect(w);
+        where += " | window " + std::to_string(w) + " at " + std::to_string(r.x) + "," +
+                 std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
+      }
+      std::cout << "drag " << nTry << ": the list never said it takes the drop; frame at " << frame.x << ","
+                << frame.y << ", pointer to " << tx << "," << ty << ": " << where << "\n"
+                << TraceText() << std::endl;
+      Shot("not-accepted-" + std::to_string(nTry));
+    }
+    Desktop::Xdotool({"sleep", "0.2", "mouseup", "1"});
+    const int nExit = WaitForExit(source, 10000);
+    if (nExit == -1) kill(source, SIGKILL);
+    return bAccepted && nExit == 0;
+  }
+
   // The resizer's frame: its window and its place on the screen.
   // A window manager may still move the frame after it is mapped, so the
   // place is taken once it has held still for a moment.
@@ -500,55 +547,10 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
 
   const int tx = frame.x + kLayout.list.left + kLayout.list.Width() / 2;
   const int ty = frame.y + kLayout.list.top + kLayout.list.Height() / 2;
-  // One drag from a file manager's window onto the middle of the list; true
-  // when the list said it takes the drop and the source saw it taken.
-  auto dragOnce = [&](int nTry) {
-    const std::string status = m_dir / ("drag-status-" + std::to_string(nTry));
-    pid_t source =
-        StartProgram({DRAG_SOURCE, "20", "20", m_dir / "photos"}, {"SNAPFIT_DRAG_STATUS=" + status});
-    if (source <= 0) return false;
-    Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", "snapfit drag source"});
-    std::vector<unsigned long> sources = Desktop::WindowsNamed("snapfit drag source");
-    if (sources.empty()) return false;
-    ScreenRect from = Desktop::WindowRect(sources.front());
-    Desktop::Xdotool({"mousemove", std::to_string(from.x + 40), std::to_string(from.y + 40), "sleep", "0.3",
-                      "mousedown", "1", "sleep", "0.2", "mousemove", std::to_string(from.x + 70),
-                      std::to_string(from.y + 70), "sleep", "0.2", "mousemove", std::to_string(tx - 20),
-                      std::to_string(ty - 20), "sleep", "0.3", "mousemove", std::to_string(tx),
-                      std::to_string(ty)});
-    // The button is let go once the list has said it takes the drop, as a
-    // person waits for the pointer to show it; a small move asks again.
-    bool bAccepted = false;
-    for (int i = 0; i < 100 && !bAccepted; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      bAccepted = ReadWholeFile(status).rfind("accepted", 0) == 0;
-      if (!bAccepted && i % 10 == 9) {
-        Desktop::Xdotool({"mousemove", std::to_string(tx + (i / 10) % 2), std::to_string(ty)});
-      }
-    }
-    if (!bAccepted) {
-      // What lay under the pointer, for the log.
-      std::string where = Desktop::Xdotool({"getmouselocation"});
-      if (!where.empty() && where.back() == '\n') where.pop_back();
-      for (unsigned long w : Desktop::WindowsOfProcess(ResizerPid())) {
-        ScreenRect r = Desktop::WindowRect(w);
-        where += " | window " + std::to_string(w) + " at " + std::to_string(r.x) + "," +
-                 std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
-      }
-      std::cout << "drag " << nTry << ": the list never said it takes the drop; frame at " << frame.x << ","
-                << frame.y << ", pointer to " << tx << "," << ty << ": " << where << "\n"
-                << TraceText() << std::endl;
-      Shot("not-accepted-" + std::to_string(nTry));
-    }
-    Desktop::Xdotool({"sleep", "0.2", "mouseup", "1"});
-    const int nExit = WaitForExit(source, 10000);
-    if (nExit == -1) kill(source, SIGKILL);
-    return bAccepted && nExit == 0;
-  };
   // A person whose drop did not take drags again; a refused drag is logged
   // (with what lay under the pointer), and three refusals fail.
   bool bTaken = false;
-  for (int nTry = 1; nTry <= 3 && !bTaken; ++nTry) bTaken = dragOnce(nTry);
+  for (int nTry = 1; nTry <= 3 && !bTaken; ++nTry) bTaken = DragPhotosTo(tx, ty, frame, nTry);
   ASSERT_TRUE(bTaken) << "the list refused three drags";
   const bool bDropped = !WaitTrace("drop-end " + std::to_string(nPhotos), 0, 60000).empty();
   Shot("dropped");
@@ -989,6 +991,13 @@ TEST_P(JourneyFrame, AFramePlacedLateIsDraggedFromWhereItIs) {
   ASSERT_EQ(frame.y, 212);
   ScreenRect logo;
   EXPECT_TRUE(WaitLogoDocked(frame, logo)) << "logo at " << logo.x << "," << logo.y;
+
+  // Photos dragged onto the drop hint in the middle of the empty list are
+  // taken at the first try: the toolkit finds the hint where it is.
+  const int tx = frame.x + kLayout.list.left + kLayout.list.Width() / 2;
+  const int ty = frame.y + kLayout.list.top + kLayout.list.Height() / 2;
+  EXPECT_TRUE(DragPhotosTo(tx, ty, frame, 1)) << "the drop hint refused the drag";
+  EXPECT_FALSE(WaitTrace("drop-end " + std::to_string(PhotoNames().size()), 0, 60000).empty()) << TraceText();
 
   size_t mark = TraceMark();
   DragBy(frame.x + kBackgroundX, frame.y + kBackgroundY, -120, 80);

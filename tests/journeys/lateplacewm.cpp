@@ -77,6 +77,11 @@ void LatePlacingWm::Run(void* pDisplay) {
     for (auto& [w, m] : managed) {
       if (m.bPlaced || now < m.placeAt) continue;
       m.bPlaced = true;
+      // Marks the window as managed, as drag sources look for it.
+      const Atom wmState = XInternAtom(d, "WM_STATE", False);
+      const long state[2] = {NormalState, None};
+      XChangeProperty(d, w, wmState, wmState, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(state), 2);
       XMoveWindow(d, m.frame, m.x, m.y);
       XMapWindow(d, w);
       XMapWindow(d, m.frame);
