@@ -175,13 +175,14 @@ void CChildView::LoadImageList() {
   CImgThumbListBox* pList = CreateListBox();
   pList->Freeze();
   {
-    CProgressRun run(this, reader.GetLength());
+    // Counted in records, so the window's count reads as photos.
+    CProgressRun run(this, (reader.GetLength() + IMGDAT_RECORD_SIZE - 1) / IMGDAT_RECORD_SIZE);
     uint64_t nDone = 0;
     auto fnAfter = [&](size_t, bool bAdded, bool bTick) {
       // Records that add nothing (file gone, undecodable, duplicate) pass
       // without a step, a question or a paint.
       if (!bAdded) return true;
-      nDone += IMGDAT_RECORD_SIZE;
+      ++nDone;
       run.SetPos(nDone);
       return !bTick || run.Poll();
     };

@@ -16,6 +16,7 @@
 #include "resbitmap.h"
 #include "roundshape.h"
 #include "startupanim.h"
+#include "thumblistbox.h"
 #include "quillmonstrings.h"
 
 namespace {
@@ -27,6 +28,15 @@ namespace {
 bool BelongsTo(wxWindow* pWnd, std::initializer_list<const wxWindow*> tops) {
   wxWindow* pTop = wxGetTopLevelParent(pWnd);
   return pTop != nullptr && std::find(tops.begin(), tops.end(), pTop) != tops.end();
+}
+
+// Whether pWnd is the view's list box or lies in it (its scroll bar).
+bool IsInList(wxWindow* pWnd, CChildView* pView) {
+  const wxWindow* pList = pView->GetListBox();
+  for (; pWnd != nullptr && pList != nullptr; pWnd = pWnd->GetParent()) {
+    if (pWnd == pList) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -88,6 +98,8 @@ int CMainFrame::FilterEvent(wxEvent& event) {
   }
   auto* pTarget = wxDynamicCast(event.GetEventObject(), wxWindow);
   if (pTarget == nullptr || pTarget == m_pView ||
+      // The wheel scrolls the list under the pointer.
+      (type == wxEVT_MOUSEWHEEL && IsInList(pTarget, m_pView)) ||
       !BelongsTo(pTarget, {this, m_pLogoWnd, m_pView->GetDropHint(), m_pView->GetSettingsHint()})) {
     return Event_Skip;
   }
