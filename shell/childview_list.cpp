@@ -49,8 +49,11 @@ void CChildView::OnImagesAdded(int nPreviewBefore) {
 }
 
 void CChildView::RemoveImage(int nIndex) {
+  const CImgThumb* pEntry = nIndex >= 0 ? m_list.GetEntry(static_cast<size_t>(nIndex)) : nullptr;
+  const std::string strPath = pEntry != nullptr ? pEntry->m_strPath : std::string();
   const CImageList::RemoveResult result = m_list.Remove(nIndex);
   if (result == CImageList::REMOVE_NONE) return;
+  if (!m_bDestroyed) platform::Trace("removed " + strPath);
   if (m_wndList != nullptr) m_wndList->SyncRows();
   if (result == CImageList::REMOVE_PREVIEW_CHANGED) {
     DiscardPreviewPicture();

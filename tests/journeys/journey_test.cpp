@@ -56,6 +56,8 @@ struct Texts {
   const char* pszCompleted;
   const char* pszChooserTitle;
   const char* pszCountOneSelected;  // the count line's selected part for one row
+  const char* pszProgressTitle;     // the progress window's (unshown) title
+  const char* pszStopped;           // in the message that ends a stopped run
 };
 
 const Texts kEnglish = {"en_US.UTF-8",
@@ -64,14 +66,18 @@ const Texts kEnglish = {"en_US.UTF-8",
                         "Are you sure to abort?",
                         "The process has been completed.",
                         "Select folder in which you want to save resized images.",
-                        "(1 selected)"};
+                        "(1 selected)",
+                        "Working",
+                        "Stopped after "};
 const Texts kJapanese = {"ja_JP.UTF-8",
                          "縮小の設定",
                          "終了しますか？",
                          "中止しますか？",
                          "処理が完了しました。",
                          "切り抜いた画像を保存するフォルダを選択してください。",
-                         "中 1 個を選択しています"};
+                         "中 1 個を選択しています",
+                         "処理中",
+                         "枚を処理したところで中止しました。"};
 
 struct JourneyParam {
   const Texts* pTexts;
@@ -283,6 +289,17 @@ class Journey : public testing::TestWithParam<JourneyParam> {
       if (other == parent) return parent;
     }
     return pid;
+  }
+
+  // The settings button where the view last placed it: it moves with the
+  // settings text above it.
+  CRect SettingsButton() const {
+    CRect rc = ComputeViewLayout(800, 600).settingsButton;
+    for (const std::string& line : TraceLines()) {
+      int x = 0, y = 0, w = 0, h = 0;
+      if (std::sscanf(line.c_str(), "settings-button %d %d %d %d", &x, &y, &w, &h) == 4) rc = CRect{x, y, x + w, y + h};
+    }
+    return rc;
   }
 
   // A point of the view's layout on the screen (the view fills the frame).
@@ -569,7 +586,7 @@ TEST_P(Journey, TypeACustomSizeAndALimitIntoTheSettings) {
   pid_t pid = StartResizer(3, frame);
   ASSERT_GT(frame.width, 0);
   size_t mark = TraceMark();
-  ClickIn(frame, kLayout.settingsButton);
+  ClickIn(frame, SettingsButton());
   DialogPlaces dlg = WaitDialog(m_texts.pszSettingsTitle, mark);
   ASSERT_GT(dlg.client.width, 0);
   ClickControl(dlg, 1018, 8);  // Custom
@@ -636,7 +653,8 @@ TEST_P(Journey, SaveAllIntoAFolderMadeInTheChooser) {
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark).empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Shot("completed");
-  Desktop::Key("Return");
+  // (No to opening the output folder.)
+  Desktop::Key(kNo);
 
   ASSERT_TRUE(fs::is_directory(out));
   for (size_t i = 0; i < sources.size(); ++i) {
@@ -689,10 +707,7 @@ TEST_P(JourneyStop, StopALongRun) {
     // lies above the progress window.
     unsigned long question = 0;
     unsigned long progress = 0;
-    for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
-      ScreenRect r = Desktop::WindowRect(w);
-      if (r.height < 40 && r.width > 200) progress = w;
-    }
+    for (unsigned long w : Desktop::WindowsNamed(m_texts.pszProgressTitle)) progress = w;
     for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
       ScreenRect r = Desktop::WindowRect(w);
       if (w != progress && r.width < 800 && r.height >= 60 && r.height < 600) question = w;
@@ -720,8 +735,12 @@ TEST_P(JourneyStop, StopALongRun) {
   std::istringstream(end.substr(10)) >> nHandled >> nFailed;
   EXPECT_LT(nHandled, static_cast<int>(paths.size())) << "Yes did not stop the run";
   EXPECT_EQ(nFailed, 0);
-  ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark2).empty());
-  PressReturnUntilAnswered();
+  // The end says it was a stop; its question (open the folder) is answered No.
+  ASSERT_FALSE(WaitTrace("message ", mark2, 30000, [&](const std::string& line) {
+                 return line.find(m_texts.pszStopped) != std::string::npos;
+               }).empty()) << TraceText();
+  const size_t mark3 = TraceMark();
+  for (int i = 0; i < 3 && WaitTrace("modal-end", mark3, 3000).empty(); ++i) Desktop::Key(kNo);
   // Only whole outputs, one for each file handled.
   size_t nOutputs = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
@@ -745,7 +764,7 @@ TEST_P(Journey, EscapeReturnAndTheNextStart) {
   ASSERT_FALSE(settingsText.empty());
 
   size_t mark = TraceMark();
-  ClickIn(frame, kLayout.settingsButton);
+  ClickIn(frame, SettingsButton());
   ASSERT_GT(WaitDialog(m_texts.pszSettingsTitle, mark).client.width, 0);
   Desktop::Key("Escape");
   ASSERT_FALSE(WaitTrace("modal-end " + std::string(m_texts.pszSettingsTitle), mark).empty());
