@@ -11,6 +11,7 @@
 #include "helpwnd.h"
 #include "frameborder.h"
 #include "logownd.h"
+#include "modaltracker.h"
 #include "msgbox.h"
 #include "opacity.h"
 #include "resbitmap.h"
@@ -132,6 +133,9 @@ void CMainFrame::OnSize(wxSizeEvent& event) {
 }
 
 void CMainFrame::RaiseOwnedWindows() {
+  // Never over a dialog or message box: the frame is activated (and asks for
+  // this) also when an activation comes late, after a box has opened.
+  if (CModalTracker::IsAnyModalOpen()) return;
   for (wxWindow* pWnd : std::initializer_list<wxWindow*>{
            m_pView ? m_pView->GetDropHint() : nullptr,
            m_pView ? m_pView->GetSettingsHint() : nullptr, m_pLogoWnd}) {
