@@ -43,7 +43,8 @@ extern "C" int __real_open(const char* pszPath, int nFlags, ...);
 extern "C" int __wrap_open(const char* pszPath, int nFlags, ...);
 extern "C" int __wrap_open(const char* pszPath, int nFlags, ...) {
   mode_t mode = 0;
-  if (nFlags & O_CREAT) {
+  // (An unnamed file, O_TMPFILE, takes a mode too.)
+  if ((nFlags & O_CREAT) || (nFlags & O_TMPFILE) == O_TMPFILE) {
     va_list args;
     va_start(args, nFlags);
     mode = static_cast<mode_t>(va_arg(args, int));
@@ -97,7 +98,6 @@ class MainViewTest : public testing::Test {
     setenv("TMPDIR", m_tmp.path().c_str(), 1);
     unlink(StateFile("IMG.DAT").c_str());
     unlink(StateFile("RESIZE.DAT").c_str());
-    unlink(StateFile("LASTFOLDER.DAT").c_str());
     SetMessageBoxHook([this](const std::string& text, long style) {
       m_boxes.push_back({text, style});
       auto it = m_answers.find(text);
@@ -121,7 +121,6 @@ class MainViewTest : public testing::Test {
     SetBrowseForFolderHook(nullptr);
     unlink(StateFile("IMG.DAT").c_str());
     unlink(StateFile("RESIZE.DAT").c_str());
-    unlink(StateFile("LASTFOLDER.DAT").c_str());
     if (m_strOldTmp.empty()) {
       unsetenv("TMPDIR");
     } else {
@@ -136,6 +135,8 @@ class MainViewTest : public testing::Test {
     CAppInfo info;
     info.strTitle = "Brindlecove Snapfit";
     m_pView = new CChildView(m_pFrame, info);
+    // The output folder chosen last is kept in the test's own folder.
+    m_pView->SetLastFolderPath(m_state / "LASTFOLDER.DAT");
     m_bFrameGone = false;
     m_pFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
       if (e.GetEventObject() == m_pFrame) m_bFrameGone = true;
@@ -214,6 +215,7 @@ class MainViewTest : public testing::Test {
   void Drag(int x, int y, int dx, int dy) { ASSERT_TRUE(DragWithXdotool(x, y, dx, dy, 200)); }
 
   TempDir m_tmp;  // the temporary folder of the resizes
+  TempDir m_state;  // LASTFOLDER.DAT
   std::string m_strOldTmp;
   wxFrame* m_pFrame = nullptr;
   CChildView* m_pView = nullptr;
@@ -612,7 +614,7 @@ TEST_F(MainViewTest, TheLastOutputFolderIsRememberedAcrossStarts) {
   ASSERT_EQ(m_starts.size(), 2u);
   EXPECT_EQ(m_starts[1], NoSlash(out.path()));
   // A file that is no path of a folder any more (or garbage) is passed over.
-  ASSERT_TRUE(SaveLastOutputFolder(StateFile("LASTFOLDER.DAT"), "/no/such/folder"));
+  ASSERT_TRUE(SaveLastOutputFolder(m_state / "LASTFOLDER.DAT", "/no/such/folder"));
   CloseView();
   OpenView();
   Add(Photo(src, "c.jpg"));

@@ -372,13 +372,14 @@ TEST_F(ViewListTest, ImgDatRestoreSkipsMissingFilesAndShortTails) {
   ASSERT_EQ(unlink(paths[1].c_str()), 0);
   m_pView->LoadImageList();
   EXPECT_EQ(EntryPaths(), (std::vector<std::string>{paths[0], paths[2]}));
-  // The bar stopped at two records of three.
+  // The bar stopped at two records of three, and counts them as photos.
   CProgressDlg* pProgress = FindProgress();
   ASSERT_NE(pProgress, nullptr);
-  EXPECT_EQ(pProgress->GetPos(), 1024);
+  EXPECT_EQ(pProgress->GetPos(), 2);
+  EXPECT_EQ(pProgress->GetText(), "2 / 3");
   auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
   ASSERT_NE(pGauge, nullptr);
-  EXPECT_EQ(pGauge->GetRange(), 1536);
+  EXPECT_EQ(pGauge->GetRange(), 3);
   RunEventsUntil([] { return FindProgress() == nullptr; });
 
   // 1000 bytes: one whole record and a short tail.
@@ -442,7 +443,8 @@ TEST_F(ViewListTest, DroppedFolderTreeIsGatheredWholeAndJpegsAdded) {
   auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
   ASSERT_NE(pGauge, nullptr);
   EXPECT_EQ(pGauge->GetRange(), 8);
-  EXPECT_EQ(pProgress->GetPos(), 7);
+  // Full after the last file.
+  EXPECT_EQ(pProgress->GetPos(), 8);
   std::vector<std::string> added = EntryPaths();
   std::sort(added.begin(), added.end());
   EXPECT_EQ(added, (std::vector<std::string>{m_dir / "tree/a.jpg", m_dir / "tree/b.JPG",
