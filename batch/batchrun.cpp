@@ -86,14 +86,73 @@ int ReadFile(const std::string& strPath, std::vector<uint8_t>& data) {
 }  // namespace
 
 void GatherPictureFiles(const std::vector<std::string>& inputs, std::vector<std::string>& files,
-                        std::vector<std::string>& errors) {
+                        std::vector<std::string>& errors, std::vector<std::string>* pRoots) {
   for (const std::string& input : inputs) {
-    switch (GetPathType(input)) {
+    const int nType = GetPathType(input);
+    switch (nType) {
       case PATH_FOLDER: WalkFolder(input, files, errors); break;
       case PATH_FILE: files.push_back(input); break;
       default: errors.push_back(input + ": " + std::strerror(ENOENT)); break;
     }
+    if (pRoots) pRoots->resize(files.size(), nType == PATH_FOLDER ? input : std::string());
   }
+}
+
+std::string RelativeSubFolder(const std::string& strRoot, const std::string& strSource) {
+  if (strRoot.empty() || strSource.size() <= strRoot.size() ||
+      strSource.compare(0, strRoot.size(), strRoot) != 0)
+    return std::string();
+  // The walk joins a child with one '/', also after a root ending in one.
+  size_t nStart = strRoot.size();
+  if (strSource[nStart] == '/') {
+    ++nStart;
+  } else if (strRoot.back() != '/') {
+    return std::string();  // "/in" is no folder of "/input/x.jpg"
+  }
+  const size_t nSlash = strSource.find_last_of('/');
+  if (nSlash == std::string::npos || nSlash < nStart) return std::string();
+  const std::string sub = strSource.substr(nStart, nSlash - nStart);
+  size_t nPart = 0;
+  for (;;) {
+    const size_t nEnd = sub.find('/', nPart);
+    const std::string part = sub.substr(nPart, nEnd == std::string::npos ? std::string::npos : nEnd - nPart);
+    if (part.empty() || part == "." || part == "..") return std::string();
+    if (nEnd == std::string::npos) break;
+    nPart = nEnd + 1;
+  }
+  return sub;
+}
+
+int MakeSubFolders(const std::string& strFolder, const std::string& strSub) {
+  int dirfd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd < 0) return errno;
+  size_t nPart = 0;
+  int err = 0;
+  while (err == 0 && nPart < strSub.size()) {
+    size_t nEnd = strSub.find('/', nPart);
+    if (nEnd == std::string::npos) nEnd = strSub.size();
+    const std::string part = strSub.substr(nPart, nEnd - nPart);
+    nPart = nEnd + 1;
+    if (part.empty() || part == "." || part == "..") {
+      err = EINVAL;
+      break;
+    }
+    if (mkdirat(dirfd, part.c_str(), 0777) != 0 && errno != EEXIST) {
+      err = errno;
+      break;
+    }
+    // Opened without following a link: a link put in place of a part, even
+    // one to a folder, stops the walk instead of leading elsewhere.
+    const int next = openat(dirfd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+      err = errno;
+      break;
+    }
+    close(dirfd);
+    dirfd = next;
+  }
+  close(dirfd);
+  return err;
 }
 
 std::string MakeOutputPath(const std::string& strFolder, const std::string& strSource) {
@@ -173,10 +232,19 @@ Resized ResizeToTemp(const CResize& settings, const std::string& strSource) {
 // The copy half: the resized bytes go to a new file in the output folder,
 // and the temporary file is deleted whether or not that worked.
 BatchFileResult CopyIntoFolder(Resized& resized, const std::string& strFolder,
-                               CUniquePathCache* pCache) {
+                               CUniquePathCache* pCache, const std::string& strSub = std::string()) {
   BatchFileResult result = std::move(resized.result);
   if (resized.temp.IsEmpty()) return result;
-  result.strOutput = MakeOutputPath(strFolder, result.strSource);
+  if (!strSub.empty()) {
+    if (int err = MakeSubFolders(strFolder, strSub)) {
+      result.strError = "cannot make folder " + strFolder + "/" + strSub + ": " + std::strerror(err);
+      resized.temp.Remove();
+      resized.data = std::vector<uint8_t>();
+      return result;
+    }
+  }
+  result.strOutput = MakeOutputPath(strSub.empty() ? strFolder : strFolder + "/" + strSub,
+                                    result.strSource);
   if (int err = WriteNumberedFile(resized.data, result.strOutput, pCache)) {
     result.strError = "cannot write " + result.strOutput + ": " + std::strerror(err);
     result.strOutput.clear();
@@ -200,8 +268,9 @@ BatchFileResult ResizeIntoFolder(const CResize& settings, const std::string& str
 std::vector<BatchFileResult> RunBatch(
     const CResize& settings, const std::vector<std::string>& sources, const std::string& strFolder,
     int nJobs, const std::function<bool(size_t nIndex, const BatchFileResult& result)>& fnProgress,
-    const BatchWaiting& waiting) {
+    const BatchWaiting& waiting, const std::vector<std::string>& arrRoots) {
   std::vector<BatchFileResult> results(sources.size());
+  const bool bKeepFolders = settings.m_bKeepFolders != 0 && arrRoots.size() == sources.size();
   for (size_t i = 0; i < sources.size(); ++i) results[i].strSource = sources[i];
   if (sources.empty()) return results;
   // Numbering goes on per name through the run instead of from "_0" for
@@ -247,7 +316,9 @@ std::vector<BatchFileResult> RunBatch(
       }
     }
     if (taken != Pool::TAKE_READY) break;
-    results[i] = CopyIntoFolder(resized, strFolder, &names);
+    results[i] = CopyIntoFolder(resized, strFolder, &names,
+                                bKeepFolders ? RelativeSubFolder(arrRoots[i], sources[i])
+                                             : std::string());
     if (fnProgress && !fnProgress(i, results[i])) bStop = true;
   }
   // No further source starts; those running finish whole, and those resized

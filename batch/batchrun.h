@@ -17,8 +17,24 @@
 // (whatever its name); a folder gives every file with a picture's name
 // (IsPictureFileName) in its tree, sorted by path. An input that does not
 // exist or a folder that cannot be read adds a line to errors.
+// pRoots, when given, receives per file the folder input it was found in
+// ("" for a file given itself), for keeping sub-folders.
 void GatherPictureFiles(const std::vector<std::string>& inputs, std::vector<std::string>& files,
-                        std::vector<std::string>& errors);
+                        std::vector<std::string>& errors,
+                        std::vector<std::string>* pRoots = nullptr);
+
+// The folder of strSource relative to strRoot, the folder it was found in
+// ("a/b" for root "/in" and source "/in/a/b/x.jpg"): "" when strRoot is
+// empty, when the source does not lie below it, or when a part of the
+// relative path is empty, "." or "..", so the result never leads out of the
+// folder it is put under.
+std::string RelativeSubFolder(const std::string& strRoot, const std::string& strSource);
+
+// Makes strSub (a RelativeSubFolder) below strFolder, part by part, and
+// never through a symbolic link or anything but a folder, so nothing is made
+// outside strFolder. 0, or an errno value (ELOOP where a part is a link,
+// ENOTDIR where it is no folder).
+int MakeSubFolders(const std::string& strFolder, const std::string& strSub);
 
 // folder + "/" + the source's name: a .jpg or .jpeg source keeps its stem and
 // extension (letters and case kept); any other gets its stem and ".jpg", as
@@ -79,7 +95,13 @@ struct BatchWaiting {
 // temporary files deleted) once their workers have finished them whole.
 // Returns the results in list order; sources not handled have neither
 // output nor error.
+// With settings.m_bKeepFolders and arrRoots (one per source: the folder it
+// was found in, "" for none), each output goes under the source's
+// RelativeSubFolder of the output folder, made when missing; numbering then
+// applies inside each folder. A sub-folder that cannot be made fails that
+// source.
 std::vector<BatchFileResult> RunBatch(
     const CResize& settings, const std::vector<std::string>& sources, const std::string& strFolder,
     int nJobs, const std::function<bool(size_t nIndex, const BatchFileResult& result)>& fnProgress,
-    const BatchWaiting& waiting = BatchWaiting());
+    const BatchWaiting& waiting = BatchWaiting(),
+    const std::vector<std::string>& arrRoots = std::vector<std::string>());

@@ -17,8 +17,10 @@
 #include "img.h"
 #include "lang.h"
 #include "pathfuncs.h"
+#include "quillmonstrings.h"
 #include "resize.h"
 #include "settingsfile.h"
+#include "strformat.h"
 #include "sysinfo.h"
 
 namespace {
@@ -32,14 +34,19 @@ const char kUsage[] =
     "\n"
     "  -o, --output DIR        output folder (made with its parents when missing)\n"
     "  --settings FILE         start from the settings of a RESIZE.DAT file\n"
-    "  --size WxH              target size, 16 to 4096 each (default 320x240)\n"
+    "  --size WxH              target size, 16 to 4096 each (default 1600x1200)\n"
     "  --portrait              turn a landscape target upright\n"
     "  --max-kb N              keep each file under N KB (1 to 8192), best quality\n"
     "  --quality Q             fixed JPEG quality 1 to 100 (default 80)\n"
     "  --aspect fit|cover|stretch\n"
     "  --interp bicubic|bilinear|nearest|none\n"
-    "  --rotate off|cw|ccw     turn sources whose orientation differs (default cw)\n"
+    "  --rotate upright|cw|ccw|off\n"
+    "                          where a source's orientation differs from the target's:\n"
+    "                          upright (default) turns the target and keeps the photo\n"
+    "                          upright, cw or ccw turns the photo, off does neither\n"
     "  --no-enlarge            a photo already inside the target keeps its size\n"
+    "  --keep-folders          write each photo of a FOLDER under its sub-folder\n"
+    "                          relative to FOLDER in DIR (made when missing)\n"
     "  --metadata basic|none|all\n"
     "                          photo information kept: basic (default) keeps the date\n"
     "                          taken, camera, exposure, artist and copyright and drops\n"
@@ -62,7 +69,7 @@ const char kUsageJa[] =
     "\n"
     "  -o, --output フォルダー  出力先 (無ければ親フォルダーごと作ります)\n"
     "  --settings ファイル     RESIZE.DAT ファイルの設定から始める\n"
-    "  --size 横x縦            縮小後の大きさ、それぞれ 16～4096 (既定 320x240)\n"
+    "  --size 横x縦            縮小後の大きさ、それぞれ 16～4096 (既定 1600x1200)\n"
     "  --portrait              横長の長方形を縦長にして使う\n"
     "  --max-kb N              ファイルサイズを N KB 未満 (1～8192) にし、画質はできるだけ高く\n"
     "  --quality Q             JPEG の画質を 1～100 に固定 (既定 80)\n"
@@ -70,8 +77,13 @@ const char kUsageJa[] =
     "                          内接 | 外接 | 長方形に変形\n"
     "  --interp bicubic|bilinear|nearest|none\n"
     "                          補間方法\n"
-    "  --rotate off|cw|ccw     向きの違う画像を 90 度回転 (既定 cw: 時計回り)\n"
+    "  --rotate upright|cw|ccw|off\n"
+    "                          写真と長方形の向きが違うとき: upright (既定) は長方形を\n"
+    "                          回して写真の向きはそのまま、cw・ccw は写真を時計回り・\n"
+    "                          反時計回りに回転、off はどちらもしない\n"
     "  --no-enlarge            枠に収まっている写真は拡大しない\n"
+    "  --keep-folders          フォルダーの写真を、そのフォルダーから見た\n"
+    "                          サブフォルダーに分けて出力先に保存 (無ければ作ります)\n"
     "  --metadata basic|none|all\n"
     "                          残す写真情報: basic (既定) は撮影日時、カメラ、露出、\n"
     "                          作者、著作権を残し、位置情報、メーカーノート、サムネイルを削除\n"
@@ -83,6 +95,26 @@ const char kUsageJa[] =
     "  --version               プログラムのバージョン\n"
     "  --                      これより後はすべてファイルかフォルダー\n"
     "終了コード: 0 すべて保存、1 失敗したファイルがあるか写真が見つからない、2 使い方の誤り\n";
+
+// The text of a string pair in the locale's language.
+std::string Text(int nJa, int nEn) { return quillmon::LoadLangString(nJa, nEn); }
+
+// Formats a message of the string table into stream, in the locale's language.
+template <typename... Args>
+void Say(std::FILE* stream, int nJa, int nEn, Args... args) {
+  std::fputs(platform::FormatResString(Text(nJa, nEn).c_str(), args...).c_str(), stream);
+}
+
+// "M:SS", or "H:MM:SS" from an hour on.
+std::string FormatDuration(double seconds) {
+  const long long s = seconds < 0 ? 0 : static_cast<long long>(seconds + 0.5);
+  char buf[32];
+  if (s >= 3600)
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+  else
+    std::snprintf(buf, sizeof buf, "%lld:%02lld", s / 60, s % 60);
+  return buf;
+}
 
 struct Options {
   CResize settings;
@@ -120,8 +152,8 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp, bool& bVersion
     if (std::strcmp(argv[i], "--settings") == 0 && i + 1 < argc) {
       std::unique_ptr<CResize> loaded = LoadResizeSettings(argv[i + 1]);
       if (!loaded) {
-        std::fprintf(stderr, "quillmon-batch: cannot read settings file %s: %s\n", argv[i + 1],
-                     std::strerror(errno));
+        Say(stderr, IDS_BATCH_CANNOT_READ_SETTINGS_JA, IDS_BATCH_CANNOT_READ_SETTINGS_EN, argv[i + 1],
+            std::strerror(errno));
         return false;
       }
       opts.settings.CopySettingsFrom(*loaded);
@@ -138,14 +170,14 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp, bool& bVersion
     }
     auto value = [&](const char*& out) {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "quillmon-batch: %s needs a value\n", arg.c_str());
+        Say(stderr, IDS_BATCH_NEEDS_VALUE_JA, IDS_BATCH_NEEDS_VALUE_EN, arg.c_str());
         return false;
       }
       out = argv[++i];
       return true;
     };
     auto bad = [&](const char* what, const char* v) {
-      std::fprintf(stderr, "quillmon-batch: bad value for %s: '%s' (%s)\n", arg.c_str(), v, what);
+      Say(stderr, IDS_BATCH_BAD_VALUE_JA, IDS_BATCH_BAD_VALUE_EN, arg.c_str(), v, what);
       return false;
     };
     const char* v = nullptr;
@@ -162,20 +194,22 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp, bool& bVersion
     } else if (arg == "--no-shrink-on-load") {
       CImg::SetShrinkOnLoad(false);
     } else if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0 && arg[2] != '-') {
-      if (!ParseInt(arg.c_str() + 2, 1, 256, opts.nJobs)) return bad("1 to 256", arg.c_str() + 2);
+      if (!ParseInt(arg.c_str() + 2, 1, 256, opts.nJobs)) return bad("1..256", arg.c_str() + 2);
     } else if (arg == "--portrait") {
       opts.settings.m_bPortrait = 1;
     } else if (arg == "--no-enlarge") {
       opts.settings.SetNoEnlarge(true);
+    } else if (arg == "--keep-folders") {
+      opts.settings.m_bKeepFolders = 1;
     } else if (arg == "--metadata") {
       if (!value(v)) return false;
       if (!ParseChoice(v, {{"basic", METADATA_BASIC}, {"none", METADATA_NONE}, {"all", METADATA_ALL}},
                        opts.settings.m_nMetadata))
-        return bad("basic, none or all", v);
+        return bad("basic|none|all", v);
     } else if (arg == "--memory-mb") {
       if (!value(v)) return false;
       int mb = 0;
-      if (!ParseInt(v, 64, 1048576, mb)) return bad("64 to 1048576", v);
+      if (!ParseInt(v, 64, 1048576, mb)) return bad("64..1048576", v);
       CImg::SetMemoryBudget(static_cast<uint64_t>(mb) << 20);
     } else if (arg == "--settings") {
       if (!value(v)) return false;
@@ -185,50 +219,50 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp, bool& bVersion
       opts.strOutput = v;
     } else if (arg == "-j" || arg == "--jobs") {
       if (!value(v)) return false;
-      if (!ParseInt(v, 1, 256, opts.nJobs)) return bad("1 to 256", v);
+      if (!ParseInt(v, 1, 256, opts.nJobs)) return bad("1..256", v);
     } else if (arg == "--size") {
       if (!value(v)) return false;
       const char* x = std::strchr(v, 'x');
       std::string w = x ? std::string(v, x) : std::string();
       if (!x || !ParseInt(w.c_str(), 16, 4096, opts.settings.m_nWidth) ||
           !ParseInt(x + 1, 16, 4096, opts.settings.m_nHeight))
-        return bad("WxH, 16 to 4096 each", v);
+        return bad("WxH, 16..4096", v);
       bSizeGiven = true;
     } else if (arg == "--max-kb") {
       if (!value(v)) return false;
-      if (!ParseInt(v, 1, 8192, opts.settings.m_nFileSizeKB)) return bad("1 to 8192", v);
+      if (!ParseInt(v, 1, 8192, opts.settings.m_nFileSizeKB)) return bad("1..8192", v);
       bLimitGiven = true;
     } else if (arg == "--quality") {
       if (!value(v)) return false;
-      if (!ParseInt(v, 1, 100, opts.settings.m_nQuality)) return bad("1 to 100", v);
+      if (!ParseInt(v, 1, 100, opts.settings.m_nQuality)) return bad("1..100", v);
       bQualityGiven = true;
     } else if (arg == "--aspect") {
       if (!value(v)) return false;
       if (!ParseChoice(v, {{"fit", ASPECT_INSCRIBE}, {"cover", ASPECT_OUTSCRIBE},
                            {"stretch", ASPECT_STRETCH}},
                        opts.settings.m_nAspectMode))
-        return bad("fit, cover or stretch", v);
+        return bad("fit|cover|stretch", v);
     } else if (arg == "--interp") {
       if (!value(v)) return false;
       if (!ParseChoice(v, {{"bicubic", INTERP_BICUBIC}, {"bilinear", INTERP_BILINEAR},
                            {"nearest", INTERP_NEAREST}, {"none", INTERP_NONE}},
                        opts.settings.m_nInterpolation))
-        return bad("bicubic, bilinear, nearest or none", v);
+        return bad("bicubic|bilinear|nearest|none", v);
     } else if (arg == "--rotate") {
       if (!value(v)) return false;
-      if (!ParseChoice(v, {{"off", ROTATE_OFF}, {"cw", ROTATE_CLOCKWISE},
+      if (!ParseChoice(v, {{"upright", ROTATE_UPRIGHT}, {"off", ROTATE_OFF}, {"cw", ROTATE_CLOCKWISE},
                            {"ccw", ROTATE_COUNTERCLOCKWISE}},
                        opts.settings.m_nRotation))
-        return bad("off, cw or ccw", v);
+        return bad("upright|cw|ccw|off", v);
     } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "quillmon-batch: unknown option %s (see --help)\n", arg.c_str());
+      Say(stderr, IDS_BATCH_UNKNOWN_OPTION_JA, IDS_BATCH_UNKNOWN_OPTION_EN, arg.c_str());
       return false;
     } else {
       opts.inputs.push_back(arg);
     }
   }
   if (bQualityGiven && bLimitGiven) {
-    std::fprintf(stderr, "quillmon-batch: give either --max-kb or --quality, not both\n");
+    Say(stderr, IDS_BATCH_LIMIT_OR_QUALITY_JA, IDS_BATCH_LIMIT_OR_QUALITY_EN);
     return false;
   }
   // A fixed quality means no size limit, whatever a settings file said.
@@ -238,25 +272,21 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp, bool& bVersion
   const CResize& s = opts.settings;
   if (pszSettings && !bSizeGiven &&
       (s.m_nWidth < 16 || s.m_nWidth > 4096 || s.m_nHeight < 16 || s.m_nHeight > 4096)) {
-    std::fprintf(stderr,
-                 "quillmon-batch: settings file %s asks for %dx%d pixels; the size must be 16 to "
-                 "4096 each (override it with --size WxH)\n",
-                 pszSettings, s.m_nWidth, s.m_nHeight);
+    Say(stderr, IDS_BATCH_SETTINGS_SIZE_JA, IDS_BATCH_SETTINGS_SIZE_EN, pszSettings, s.m_nWidth,
+        s.m_nHeight);
     return false;
   }
   if (pszSettings && s.m_nFileSizeKB == 0 && (s.m_nQuality < 1 || s.m_nQuality > 100)) {
-    std::fprintf(stderr,
-                 "quillmon-batch: settings file %s asks for JPEG quality %d; it must be 1 to 100 "
-                 "(override it with --quality Q)\n",
-                 pszSettings, s.m_nQuality);
+    Say(stderr, IDS_BATCH_SETTINGS_QUALITY_JA, IDS_BATCH_SETTINGS_QUALITY_EN, pszSettings,
+        s.m_nQuality);
     return false;
   }
   if (opts.strOutput.empty()) {
-    std::fprintf(stderr, "quillmon-batch: no output folder (-o DIR)\n");
+    Say(stderr, IDS_BATCH_NO_OUTPUT_JA, IDS_BATCH_NO_OUTPUT_EN);
     return false;
   }
   if (opts.inputs.empty()) {
-    std::fprintf(stderr, "quillmon-batch: no input files or folders\n");
+    Say(stderr, IDS_BATCH_NO_INPUTS_JA, IDS_BATCH_NO_INPUTS_EN);
     return false;
   }
   return true;
@@ -278,18 +308,17 @@ int MakeFolders(const std::string& strFolder) {
 bool PrepareOutputFolder(std::string& strFolder) {
   while (strFolder.size() > 1 && strFolder.back() == '/') strFolder.pop_back();
   if (int err = MakeFolders(strFolder)) {
-    errno = err;
-    std::fprintf(stderr, "quillmon-batch: cannot make output folder %s: %s\n", strFolder.c_str(),
-                 std::strerror(errno));
+    Say(stderr, IDS_BATCH_CANNOT_MAKE_OUTPUT_JA, IDS_BATCH_CANNOT_MAKE_OUTPUT_EN, strFolder.c_str(),
+        std::strerror(err));
     return false;
   }
   if (GetPathType(strFolder) != PATH_FOLDER) {
-    std::fprintf(stderr, "quillmon-batch: output %s is not a folder\n", strFolder.c_str());
+    Say(stderr, IDS_BATCH_OUTPUT_NOT_FOLDER_JA, IDS_BATCH_OUTPUT_NOT_FOLDER_EN, strFolder.c_str());
     return false;
   }
   if (access(strFolder.c_str(), W_OK | X_OK) != 0) {
-    std::fprintf(stderr, "quillmon-batch: cannot write into output folder %s: %s\n",
-                 strFolder.c_str(), std::strerror(errno));
+    Say(stderr, IDS_BATCH_CANNOT_WRITE_OUTPUT_JA, IDS_BATCH_CANNOT_WRITE_OUTPUT_EN, strFolder.c_str(),
+        std::strerror(errno));
     return false;
   }
   return true;
@@ -314,36 +343,56 @@ int main(int argc, char** argv) {
   }
   if (!PrepareOutputFolder(opts.strOutput)) return 2;
 
-  std::vector<std::string> files, errors;
-  GatherPictureFiles(opts.inputs, files, errors);
+  std::vector<std::string> files, errors, roots;
+  GatherPictureFiles(opts.inputs, files, errors, &roots);
   // An input that does not exist, or a folder that cannot be read, is a
   // failed entry of the run.
-  for (const std::string& e : errors) std::fprintf(stderr, "quillmon-batch: failed %s\n", e.c_str());
+  for (const std::string& e : errors)
+    Say(stderr, IDS_BATCH_FAILED_INPUT_JA, IDS_BATCH_FAILED_INPUT_EN, e.c_str());
   if (files.empty()) {
-    std::fprintf(stderr, "quillmon-batch: no photo found in the inputs\n");
-    std::printf("0 written, %zu failed\n", errors.size());
+    Say(stderr, IDS_BATCH_NO_PHOTO_JA, IDS_BATCH_NO_PHOTO_EN);
+    Say(stdout, IDS_BATCH_SUMMARY_JA, IDS_BATCH_SUMMARY_EN, 0ULL,
+        static_cast<unsigned long long>(errors.size()), 0ULL, 0.0);
     return 1;
   }
 
   int nJobs = opts.nJobs;
   if (nJobs <= 0) nJobs = platform::GetWorkerCount();
 
+  // The progress line goes to a terminal only: a log or a pipe gets none.
   const bool bTerminal = isatty(STDERR_FILENO) != 0;
-  const auto start = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  Clock::time_point lastShown;
+  bool bShown = false;
   std::vector<BatchFileResult> results = RunBatch(
-      opts.settings, files, opts.strOutput, nJobs, [&](size_t i, const BatchFileResult& r) {
+      opts.settings, files, opts.strOutput, nJobs,
+      [&](size_t i, const BatchFileResult& r) {
         if (opts.bVerbose && !r.strOutput.empty()) {
-          std::printf("%s -> %s  %dx%d  quality %d  %llu bytes\n", r.strSource.c_str(),
-                      r.strOutput.c_str(), r.sizeOutput.cx, r.sizeOutput.cy, r.nQuality,
-                      static_cast<unsigned long long>(r.nBytes));
+          if (bShown) std::fputs("\r\033[K", stderr);
+          Say(stdout, IDS_BATCH_VERBOSE_JA, IDS_BATCH_VERBOSE_EN, r.strSource.c_str(),
+              r.strOutput.c_str(), r.sizeOutput.cx, r.sizeOutput.cy, r.nQuality,
+              static_cast<unsigned long long>(r.nBytes));
+          std::fflush(stdout);
         }
-        if (bTerminal) {
-          std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", i + 1, files.size(),
-                       GetPathFileName(r.strSource).c_str());
+        const auto now = Clock::now();
+        // Count, photos a second and the time left, a few times a second.
+        if (bTerminal && (!bShown || now - lastShown >= std::chrono::milliseconds(200) ||
+                          i + 1 == files.size())) {
+          const double elapsed = std::chrono::duration<double>(now - start).count();
+          const double rate = elapsed > 0 ? static_cast<double>(i + 1) / elapsed : 0.0;
+          const double left = rate > 0 ? static_cast<double>(files.size() - i - 1) / rate : 0.0;
+          std::fputs("\r\033[K", stderr);
+          Say(stderr, IDS_BATCH_PROGRESS_JA, IDS_BATCH_PROGRESS_EN,
+              static_cast<unsigned long long>(i + 1), static_cast<unsigned long long>(files.size()),
+              rate, FormatDuration(left).c_str());
           std::fflush(stderr);
+          lastShown = now;
+          bShown = true;
         }
         return true;
-      });
+      },
+      BatchWaiting(), roots);
   if (bTerminal && !files.empty()) std::fputs("\r\033[K", stderr);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -356,15 +405,18 @@ int main(int argc, char** argv) {
       bytes += r.nBytes;
     } else if (r.bSkipped) {
       ++skipped;
-      std::fprintf(stderr, "quillmon-batch: skipped %s: it no longer exists\n", r.strSource.c_str());
+      Say(stderr, IDS_BATCH_SKIPPED_JA, IDS_BATCH_SKIPPED_EN, r.strSource.c_str());
     } else {
       ++failed;
-      std::fprintf(stderr, "quillmon-batch: failed %s: %s\n", r.strSource.c_str(),
-                   r.strError.c_str());
+      Say(stderr, IDS_BATCH_FAILED_JA, IDS_BATCH_FAILED_EN, r.strSource.c_str(), r.strError.c_str());
     }
   }
-  std::printf("%zu written, %zu failed", written, failed);
-  if (skipped) std::printf(", %zu skipped", skipped);
-  std::printf(", %llu KB in %.2f s\n", (bytes + 1023) / 1024, seconds);
+  using ull = unsigned long long;
+  if (skipped)
+    Say(stdout, IDS_BATCH_SUMMARY_SKIPPED_JA, IDS_BATCH_SUMMARY_SKIPPED_EN, static_cast<ull>(written),
+        static_cast<ull>(failed), static_cast<ull>(skipped), (bytes + 1023) / 1024, seconds);
+  else
+    Say(stdout, IDS_BATCH_SUMMARY_JA, IDS_BATCH_SUMMARY_EN, static_cast<ull>(written),
+        static_cast<ull>(failed), (bytes + 1023) / 1024, seconds);
   return (failed || skipped) ? 1 : 0;
 }

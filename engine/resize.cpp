@@ -23,6 +23,7 @@ void CResize::CopySettingsFrom(const CResize& other) {
   m_nRotation = other.m_nRotation;
   m_nMetadata = other.m_nMetadata;
   m_bNoEnlarge = other.m_bNoEnlarge;
+  m_bKeepFolders = other.m_bKeepFolders;
 }
 
 bool CResize::SameSettings(const CResize& other) const {
@@ -30,7 +31,8 @@ bool CResize::SameSettings(const CResize& other) const {
          m_bPortrait == other.m_bPortrait && m_nFileSizeKB == other.m_nFileSizeKB &&
          m_nQuality == other.m_nQuality && m_nAspectMode == other.m_nAspectMode &&
          m_nInterpolation == other.m_nInterpolation && m_nRotation == other.m_nRotation &&
-         m_nMetadata == other.m_nMetadata && m_bNoEnlarge == other.m_bNoEnlarge;
+         m_nMetadata == other.m_nMetadata && m_bNoEnlarge == other.m_bNoEnlarge &&
+         m_bKeepFolders == other.m_bKeepFolders;
 }
 
 int CResize::ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const {
@@ -43,6 +45,8 @@ int CResize::ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const 
     sizeOut = CSize(nTargetW, nTargetH);
     if (m_bNoEnlarge && nSrcWidth > 0 && nSrcHeight > 0)
       sizeOut = CSize(std::min(nTargetW, nSrcWidth), std::min(nTargetH, nSrcHeight));
+    // A stored side of 0 (or below) still gives a picture.
+    sizeOut = CSize(std::max(sizeOut.cx, 1), std::max(sizeOut.cy, 1));
     return ROTATE_OFF;
   }
 
@@ -56,7 +60,11 @@ int CResize::ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const 
   }
   int nRotation = ROTATE_OFF;
   CSize size(nSrcWidth, nSrcHeight);
-  if (bRotate) {
+  if (bRotate && m_nRotation == ROTATE_UPRIGHT) {
+    // The photo keeps its orientation; the rectangle takes it.
+    std::swap(nTargetW, nTargetH);
+    bRotate = false;
+  } else if (bRotate) {
     nRotation = m_nRotation == ROTATE_CLOCKWISE ? ROTATE_CLOCKWISE : ROTATE_COUNTERCLOCKWISE;
     size = CSize(nSrcHeight, nSrcWidth);
   }
@@ -140,11 +148,6 @@ bool CResize::ResizeFile(const std::string& strSource, std::vector<uint8_t>* pEn
   // Decoding and scaling are one pass: the decoder hands its rows to the
   // resampler (shrinking on load where that leaves twice the target), and the
   // turn, when due, is applied to the small result.
-  if (m_nWidth < 1 || m_nHeight < 1) {
-    m_strError = "target size " + std::to_string(m_nWidth) + "x" + std::to_string(m_nHeight) +
-                 " is not a picture size";
-    return false;
-  }
   int nRotation = ROTATE_OFF;
   std::string strTooLarge;
   auto cancelled = [this] { return m_fnCancelled && m_fnCancelled(); };

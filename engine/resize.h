@@ -27,7 +27,20 @@ enum {
   ROTATE_OFF = 0,
   ROTATE_CLOCKWISE = 1,
   ROTATE_COUNTERCLOCKWISE = 2,
+  // The photo stays upright and the target rectangle is turned to its
+  // orientation instead. Outside the range of RESIZE.DAT's rotation byte, so
+  // no value an older file holds reads as it (any other non-zero value turns
+  // counter-clockwise); the file keeps it in a flag byte of its own.
+  ROTATE_UPRIGHT = 0x100,
 };
+
+// What fresh settings start with (the 1600 x 1200 preset, photos kept
+// upright). A RESIZE.DAT too short to hold a field keeps the defaults of the
+// versions that wrote such files (320 x 240, clockwise), so that a stored
+// file means what it meant.
+constexpr int RESIZE_DEFAULT_WIDTH = 1600;
+constexpr int RESIZE_DEFAULT_HEIGHT = 1200;
+constexpr int RESIZE_DEFAULT_ROTATION = ROTATE_UPRIGHT;
 
 // Outcomes of the size search.
 enum {
@@ -66,7 +79,8 @@ class CResize {
   CResize& operator=(const CResize&) = delete;
 
   // Copies the settings (the eight integers in order, then the photo
-  // information mode and the never-enlarge option), and nothing else.
+  // information mode, the never-enlarge and the keep-folders options), and
+  // nothing else.
   void CopySettingsFrom(const CResize& other);
   // True when the settings are equal.
   bool SameSettings(const CResize& other) const;
@@ -84,9 +98,12 @@ class CResize {
 
   // Decides, for an upright source of nSrcWidth x nSrcHeight, whether it is
   // first turned by 90 degrees (ROTATE_OFF, ROTATE_CLOCKWISE or
-  // ROTATE_COUNTERCLOCKWISE is returned) and the output size. With the
-  // never-enlarge option a source already inside the target keeps its size
-  // (in stretch mode each side is at most the source's).
+  // ROTATE_COUNTERCLOCKWISE is returned) and the output size. With
+  // ROTATE_UPRIGHT the source is never turned: where it would be, the target
+  // rectangle is turned instead. With the never-enlarge option a source
+  // already inside the target keeps its size (in stretch mode each side is at
+  // most the source's). Each side of the output is at least 1, whatever the
+  // target (a stored width of 0 included).
   int ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const;
 
   // Resizes one picture (any format CImg reads) into a new temporary JPEG
@@ -97,24 +114,27 @@ class CResize {
   // left out when not even quality 1 fits with it). True
   // when the file exists and meets the settings; after false no file of this
   // call remains, m_strOutputFile is unchanged when the source could not be
-  // decoded or scaled, and m_strError says why. A target side below 1 or an
-  // output that OutputFitsBudget refuses fails before any pixel memory.
+  // decoded or scaled, and m_strError says why. An output that
+  // OutputFitsBudget refuses fails before any pixel memory.
   // pEncoded, when given, receives the bytes written, so a caller that
   // copies the file on need not read it back.
   bool ResizeFile(const std::string& strSource, std::vector<uint8_t>* pEncoded = nullptr);
 
-  int m_nWidth = 320;
-  int m_nHeight = 240;
+  int m_nWidth = RESIZE_DEFAULT_WIDTH;
+  int m_nHeight = RESIZE_DEFAULT_HEIGHT;
   int m_bPortrait = 0;
   int m_nFileSizeKB = 0;  // 0: no limit, m_nQuality applies
   int m_nQuality = 80;
   int m_nAspectMode = ASPECT_INSCRIBE;
   int m_nInterpolation = INTERP_BICUBIC;
-  int m_nRotation = ROTATE_CLOCKWISE;
+  int m_nRotation = RESIZE_DEFAULT_ROTATION;
   // Stored in RESIZE.DAT's reserved bytes, where an old file has 0: the
   // defaults are 0.
   int m_nMetadata = METADATA_BASIC;  // METADATA_*; other values act as METADATA_NONE
   int m_bNoEnlarge = 0;              // never enlarge a source already inside the target
+  // Not used by the resize of one file: a batch run writes each output under
+  // the source's folder relative to the folder it was added with.
+  int m_bKeepFolders = 0;
   std::string m_strOutputFile;
 
   // Not settings: what the last ResizeFile did.

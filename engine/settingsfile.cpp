@@ -28,7 +28,17 @@ enum : size_t {
   // Former reserved bytes (0 in older files, which reads as the default).
   OFS_METADATA = 16,
   OFS_NO_ENLARGE = 17,
+  // 1 with a rotation byte of 0: ROTATE_UPRIGHT. A reader that does not know
+  // the byte sees the rotation off, which also keeps photos upright.
+  OFS_UPRIGHT = 18,
+  OFS_KEEP_FOLDERS = 19,
 };
+
+// The defaults of the versions that wrote the oldest files, for the fields
+// a short file does not cover.
+constexpr int STORED_DEFAULT_WIDTH = 320;
+constexpr int STORED_DEFAULT_HEIGHT = 240;
+constexpr int STORED_DEFAULT_ROTATION = ROTATE_CLOCKWISE;
 
 void NormaliseQualityOnLoad(PROFILE_BLOCK& block) {
   if (block.byQuality == 0) block.byQuality = 80;
@@ -52,9 +62,13 @@ void EncodeResizeSettings(const CResize& record, uint8_t (&bytes)[RESIZE_FILE_SI
   bytes[OFS_QUALITY] = static_cast<uint8_t>(record.m_nQuality);
   bytes[OFS_ASPECT] = static_cast<uint8_t>(record.m_nAspectMode);
   bytes[OFS_INTERP] = static_cast<uint8_t>(record.m_nInterpolation);
-  bytes[OFS_ROTATION] = static_cast<uint8_t>(record.m_nRotation);
+  if (record.m_nRotation == ROTATE_UPRIGHT)
+    bytes[OFS_UPRIGHT] = 1;
+  else
+    bytes[OFS_ROTATION] = static_cast<uint8_t>(record.m_nRotation);
   bytes[OFS_METADATA] = static_cast<uint8_t>(record.m_nMetadata);
   bytes[OFS_NO_ENLARGE] = static_cast<uint8_t>(record.m_bNoEnlarge);
+  bytes[OFS_KEEP_FOLDERS] = static_cast<uint8_t>(record.m_bKeepFolders);
 }
 
 void DecodeResizeSettings(const uint8_t* bytes, size_t nLength, CResize& record) {
@@ -70,6 +84,9 @@ void DecodeResizeSettings(const uint8_t* bytes, size_t nLength, CResize& record)
   if (covers(OFS_ROTATION, 1)) record.m_nRotation = bytes[OFS_ROTATION];
   if (covers(OFS_METADATA, 1)) record.m_nMetadata = bytes[OFS_METADATA];
   if (covers(OFS_NO_ENLARGE, 1)) record.m_bNoEnlarge = bytes[OFS_NO_ENLARGE];
+  if (covers(OFS_UPRIGHT, 1) && bytes[OFS_UPRIGHT] != 0 && bytes[OFS_ROTATION] == 0)
+    record.m_nRotation = ROTATE_UPRIGHT;
+  if (covers(OFS_KEEP_FOLDERS, 1)) record.m_bKeepFolders = bytes[OFS_KEEP_FOLDERS];
 }
 
 std::unique_ptr<CResize> LoadResizeSettings(const std::string& path) {
@@ -77,6 +94,9 @@ std::unique_ptr<CResize> LoadResizeSettings(const std::string& path) {
   size_t nRead = 0;
   if (!platform::ReadFileHead(path, bytes, sizeof bytes, nRead)) return nullptr;
   auto record = std::make_unique<CResize>();
+  record->m_nWidth = STORED_DEFAULT_WIDTH;
+  record->m_nHeight = STORED_DEFAULT_HEIGHT;
+  record->m_nRotation = STORED_DEFAULT_ROTATION;
   DecodeResizeSettings(bytes, nRead, *record);
   return record;
 }

@@ -32,7 +32,9 @@ void EncodeResizeSettings(const CResize& record, uint8_t (&bytes)[RESIZE_FILE_SI
 void DecodeResizeSettings(const uint8_t* bytes, size_t nLength, CResize& record);
 
 // A new record with the defaults, overwritten from the file; nullptr when the
-// file cannot be opened for reading. Bytes after 256 are ignored.
+// file cannot be opened for reading. Bytes after 256 are ignored. The fields
+// a short file does not cover keep the defaults such files were written with
+// (320 x 240, clockwise), not those of fresh settings.
 std::unique_ptr<CResize> LoadResizeSettings(const std::string& path);
 
 // Writes the 256-byte file form. False when the file could not be written;

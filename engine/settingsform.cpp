@@ -32,18 +32,23 @@ int ValidateSettings(bool bCustomSize, int nWidth, int nHeight, bool bFileSizeMo
   return SETTINGS_VALID;
 }
 
-ToggleGroup ToggleGroupFromValue(int nValue) {
+ToggleGroup ToggleGroupFromValue(int nValue, int nThirdValue) {
   ToggleGroup g;
   g.bOn = nValue != 0;
   g.bFirst = nValue == 1;
-  g.bSecond = nValue != 0 && nValue != 1;
+  g.bThird = nThirdValue != 0 && nValue == nThirdValue;
+  g.bSecond = g.bOn && !g.bFirst && !g.bThird;
   return g;
 }
 
-int ToggleGroupValue(ToggleGroup& g) {
+int ToggleGroupValue(ToggleGroup& g, int nThirdValue) {
   if (!g.bOn) return 0;
   if (g.bFirst) return 1;
   if (g.bSecond) return 2;
+  if (nThirdValue != 0) {
+    g.bThird = true;
+    return nThirdValue;
+  }
   g.bFirst = true;
   return 1;
 }

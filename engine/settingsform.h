@@ -37,23 +37,27 @@ enum {
 int ValidateSettings(bool bCustomSize, int nWidth, int nHeight, bool bFileSizeMode,
                      int nFileSizeKB);
 
-// A check box that enables two radios (retain aspect: inscribe / outscribe;
-// auto rotation: clockwise / counter-clockwise). The value is 0 when off, 1
-// or 2 for the marked radio.
+// A check box that enables two or three radios (retain aspect: inscribe /
+// outscribe; auto rotation: clockwise / counter-clockwise / turn the size and
+// keep the photo upright). The value is 0 when off, 1 or 2 for the first two
+// radios and nThirdValue (non-zero) for the third; nThirdValue 0: no third.
 struct ToggleGroup {
   bool bOn = false;
   bool bFirst = false;
   bool bSecond = false;
+  bool bThird = false;
 };
 
 // The group's marks for a stored value, as the resize reads it: 0 leaves all
-// unchecked, 1 checks the box and the first radio, any other value the box
-// and the second (the resize outscribes or turns counter-clockwise for it).
-ToggleGroup ToggleGroupFromValue(int nValue);
+// unchecked, 1 checks the box and the first radio, nThirdValue the third,
+// any other value the box and the second (the resize outscribes or turns
+// counter-clockwise for it).
+ToggleGroup ToggleGroupFromValue(int nValue, int nThirdValue = 0);
 
 // The value after a click in the group; turning the box on with no radio
-// marked marks the first. Off keeps the radio marks for a later on.
-int ToggleGroupValue(ToggleGroup& group);
+// marked marks the third where there is one (the default), else the first.
+// Off keeps the radio marks for a later on.
+int ToggleGroupValue(ToggleGroup& group, int nThirdValue = 0);
 
 // Where the frame over the shown part of a result of sizeResult goes in the
 // navigator, whose scaled picture lies at rcImage; ptPan is the top-left of

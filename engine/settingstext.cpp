@@ -45,7 +45,11 @@ std::string FormatSettingsText(const CResize& r, int nLangId) {
       orientation = text(157, 183);
     else if (w < h)
       orientation = text(156, 182);
-    if (!orientation.empty()) {
+    if (!orientation.empty() && r.m_nRotation == ROTATE_UPRIGHT) {
+      // Those images keep their orientation; the rectangle is turned.
+      paragraphs[2] = FormatResString(text(IDS_UPRIGHT_TEXT_JA, IDS_UPRIGHT_TEXT_EN).c_str(),
+                                      orientation.c_str());
+    } else if (!orientation.empty()) {
       const std::string direction =
           r.m_nRotation == ROTATE_CLOCKWISE ? text(158, 172) : text(159, 160);
       paragraphs[2] =

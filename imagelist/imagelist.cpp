@@ -9,6 +9,13 @@ std::vector<std::string> CImageList::GetPaths() const {
   return paths;
 }
 
+std::vector<std::string> CImageList::GetRoots() const {
+  std::vector<std::string> roots;
+  roots.reserve(m_arrEntries.size());
+  for (const auto& pEntry : m_arrEntries) roots.push_back(pEntry->m_strRoot);
+  return roots;
+}
+
 CImageList::AddResult CImageList::CheckNew(const std::string& strPath) const {
   // Paths are compared exactly, byte for byte.
   if (m_setPaths.count(strPath) != 0) return ADD_DUPLICATE;

@@ -28,6 +28,8 @@ class CImageList {
   CImgThumb* GetEntry(size_t nIndex) const { return m_arrEntries[nIndex].get(); }
   // Every entry's path, in list order.
   std::vector<std::string> GetPaths() const;
+  // Every entry's folder root (CImgThumb::m_strRoot), in list order.
+  std::vector<std::string> GetRoots() const;
 
   enum AddResult {
     ADD_ADDED,

@@ -25,6 +25,10 @@ class CImgThumb {
   virtual ~CImgThumb() = default;
 
   std::string m_strPath;          // the source file, exactly as it was added
+  // The folder that was dropped (or given on the command line) the file was
+  // found in, a leading part of m_strPath; "" when the file itself was
+  // added. Saving with the sub-folders kept writes below it.
+  std::string m_strRoot;
   // Fits inside THUMB_BOX by THUMB_BOX window units (more pixels on a
   // scaled screen).
   std::unique_ptr<CImg> m_pThumb;

@@ -77,9 +77,11 @@ class CChildView : public wxWindow {
   // brought up to date and the caller should paint and ask. False from it
   // stops the intake there, as does Yes to the stop question asked on a
   // click while a thumbnail is awaited (run's Poll; the windows are painted
-  // meanwhile). False when stopped.
+  // meanwhile). False when stopped. arrRoots, when given, holds per path the
+  // folder it was found in, which its entry keeps.
   bool OfferImages(const std::vector<std::string>& arrPaths, CProgressRun& run,
-                   const std::function<bool(size_t nIndex, bool bAdded, bool bTick)>& fnAfter);
+                   const std::function<bool(size_t nIndex, bool bAdded, bool bTick)>& fnAfter,
+                   const std::vector<std::string>& arrRoots = std::vector<std::string>());
   // IMG.DAT: restore with a progress window; save on exit.
   void LoadImageList();
   void SaveImageList();

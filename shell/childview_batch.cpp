@@ -42,9 +42,12 @@ void CChildView::RunResize(bool bAll) {
   // The list cannot change during the run (only paints are delivered), but
   // the paths and the settings are taken first all the same: the workers
   // read them while the window paints.
-  std::vector<std::string> arrDue;
+  std::vector<std::string> arrDue, arrRoots;
   for (size_t i = 0; i < m_list.GetCount(); ++i) {
-    if (bAll || m_list.IsSelected(i)) arrDue.push_back(m_list.GetEntry(i)->m_strPath);
+    if (bAll || m_list.IsSelected(i)) {
+      arrDue.push_back(m_list.GetEntry(i)->m_strPath);
+      arrRoots.push_back(m_list.GetEntry(i)->m_strRoot);
+    }
   }
   CResize settings;
   settings.CopySettingsFrom(*m_pResize);
@@ -76,7 +79,7 @@ void CChildView::RunResize(bool bAll) {
                run.Advance(!result.bSkipped && result.strOutput.empty());
                return run.Poll();
              },
-             waiting);
+             waiting, arrRoots);
     nHandled = run.GetHandled();
     nFailed = run.GetFailed();
     // A stop asked for while the last file was finishing stops nothing.

@@ -5,6 +5,7 @@
 #include "collectfiles.h"
 #include "lang.h"
 #include "msgbox.h"
+#include "pathfuncs.h"
 #include "skipped.h"
 #include "progressdlg.h"
 #include "thumblistbox.h"
@@ -45,9 +46,14 @@ void CChildView::AcceptDroppedFiles() {
 }
 
 void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
-  std::vector<std::string> gathered;
-  // What a failed walk gathered before it stopped is still offered.
-  for (const std::string& strPath : arrDropped) CollectFiles(strPath, gathered, true);
+  std::vector<std::string> gathered, roots;
+  // What a failed walk gathered before it stopped is still offered. Each
+  // file found in a dropped folder keeps that folder as its root.
+  for (const std::string& strPath : arrDropped) {
+    const bool bFolder = GetPathType(strPath) == PATH_FOLDER;
+    CollectFiles(strPath, gathered, true);
+    roots.resize(gathered.size(), bFolder ? strPath : std::string());
+  }
   if (gathered.empty()) return;
 
   CImgThumbListBox* pList = CreateListBox();
@@ -60,7 +66,7 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
     OfferImages(gathered, run, [&run](size_t i, bool, bool bTick) {
       run.SetPos(i + 1);
       return !bTick || run.Poll();
-    });
+    }, roots);
   }
   m_pSkipped = nullptr;
   pList->Thaw();

@@ -111,11 +111,12 @@ void CChildView::OnRowClick(int nRow) {
 
 void CChildView::SaveImageList() {
   // Not reported when it cannot be written: the old file then stays.
-  SaveImgDat(m_strImgDatPath, m_list.GetPaths());
+  SaveImgDat(m_strImgDatPath, m_list.GetPaths(), m_list.GetRoots());
 }
 
 bool CChildView::OfferImages(const std::vector<std::string>& arrPaths, CProgressRun& run,
-                             const std::function<bool(size_t nIndex, bool bAdded, bool bTick)>& fnAfter) {
+                             const std::function<bool(size_t nIndex, bool bAdded, bool bTick)>& fnAfter,
+                             const std::vector<std::string>& arrRoots) {
   if (CreateListBox() == nullptr) return false;
   // Thumbnails are made only for paths that would be tried now; a path that
   // comes twice is tried twice and its second entry refused as a duplicate,
@@ -151,6 +152,7 @@ bool CChildView::OfferImages(const std::vector<std::string>& arrPaths, CProgress
     }
     bool bAdded = false;
     if (item.pEntry != nullptr) {
+      if (i < arrRoots.size()) item.pEntry->m_strRoot = arrRoots[i];
       bAdded = m_list.Append(std::move(item.pEntry)) == CImageList::ADD_ADDED;
       bAddedSinceTick = bAddedSinceTick || bAdded;
     } else if (item.bTried && m_pSkipped != nullptr &&
@@ -192,14 +194,18 @@ void CChildView::LoadImageList() {
     // The file is read in pieces, so a long foreign file never sits in memory
     // whole, and a stop leaves the rest unread.
     constexpr size_t kPiece = 4096;
-    std::vector<std::string> arrPaths;
-    std::string strPath;
+    std::vector<std::string> arrPaths, arrRoots;
+    std::string strPath, strRoot;
     bool bGoOn = true;
     while (bGoOn) {
       arrPaths.clear();
-      while (arrPaths.size() < kPiece && reader.Next(strPath)) arrPaths.push_back(strPath);
+      arrRoots.clear();
+      while (arrPaths.size() < kPiece && reader.Next(strPath, &strRoot)) {
+        arrPaths.push_back(strPath);
+        arrRoots.push_back(strRoot);
+      }
       if (arrPaths.empty()) break;
-      bGoOn = OfferImages(arrPaths, run, fnAfter) && arrPaths.size() == kPiece;
+      bGoOn = OfferImages(arrPaths, run, fnAfter, arrRoots) && arrPaths.size() == kPiece;
     }
   }
   pList->Thaw();

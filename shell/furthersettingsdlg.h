@@ -1,5 +1,6 @@
 // CFurtherSettingsDlg: aspect handling, interpolation, automatic rotation,
-// photo information and never enlarging, of the settings being edited. Every
+// photo information, never enlarging and keeping sub-folders, of the
+// settings being edited. Every
 // click is written at once through the pointers; "Close" and Escape both keep
 // what was clicked.
 #pragma once
@@ -23,6 +24,8 @@ class CFurtherSettingsDlg : public wxDialog {
     IDC_COUNTERCLOCKWISE = 1033,
     IDC_KEEP_PHOTO_INFO = 1046,
     IDC_NO_ENLARGE = 1047,
+    IDC_UPRIGHT = 1048,
+    IDC_KEEP_FOLDERS = 1049,
   };
 
   // nTemplate: 130 (Japanese) or 1503 (English). Set the pointers before
@@ -35,6 +38,8 @@ class CFurtherSettingsDlg : public wxDialog {
   // The photo information mode (METADATA_*) and the never-enlarge option.
   int* m_pMetadata = nullptr;
   int* m_pNoEnlarge = nullptr;
+  // Save into the sub-folders of the dropped folders.
+  int* m_pKeepFolders = nullptr;
 
  private:
   void OnInitDialog(wxInitDialogEvent& event);
@@ -44,8 +49,11 @@ class CFurtherSettingsDlg : public wxDialog {
   void OnOptions(wxCommandEvent& event);
   // A check box with its two radios: marks from the value, and the value
   // after a click.
-  void InitToggleGroup(int nCheckId, int nFirstId, int nSecondId, int nValue);
-  int ReadToggleGroup(int nCheckId, int nFirstId, int nSecondId);
+  // nThirdId and nThirdValue: a third radio, or 0.
+  void InitToggleGroup(int nCheckId, int nFirstId, int nSecondId, int nValue, int nThirdId = 0,
+                       int nThirdValue = 0);
+  int ReadToggleGroup(int nCheckId, int nFirstId, int nSecondId, int nThirdId = 0,
+                      int nThirdValue = 0);
 
   // The mode a tick gives: everything when the stored settings said so.
   int m_nKeptMetadata = 0;

@@ -228,6 +228,7 @@ void CSetResizeDlg::OnFurtherButton(wxCommandEvent&) {
   dlg.m_pRotation = &m_nRotation;
   dlg.m_pMetadata = &m_nMetadata;
   dlg.m_pNoEnlarge = &m_bNoEnlarge;
+  dlg.m_pKeepFolders = &m_bKeepFolders;
   dlg.ShowModal();
   RefreshPreview();
 }

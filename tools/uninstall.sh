@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Removes what tools/run.sh (cmake --install) installed, exactly the files the
 # install listed in the program folder's install-manifest.txt. The settings
-# and the photo list (PROF.DAT, RESIZE.DAT, IMG.DAT in the program folder)
-# stay unless --purge is given.
+# and the photo list (PROF.DAT, RESIZE.DAT, IMG.DAT in the program folder or
+# in ~/.config/snapfit and ~/.local/state/snapfit) and the sign-up viewer's
+# web data (~/.local/share/joinly, ~/.cache/joinly) stay unless --purge is
+# given; --purge also works after a plain uninstall. It ends by listing what
+# it leaves.
 #   bash tools/uninstall.sh [--purge] [--prefix DIR]
 # The prefix is the install's (default ~/.local; /usr/local for a system-wide
 # install, as root); SNAPFIT_PROGRAM_DIR names the program folder when it was
@@ -16,7 +19,7 @@ while [ $# -gt 0 ]; do
     --purge) purge=1 ;;
     --prefix) prefix=${2:?--prefix needs a folder}; shift ;;
     --prefix=*) prefix=${1#--prefix=} ;;
-    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "uninstall: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -27,9 +30,14 @@ case $program_dir in /*) ;; *) program_dir=$prefix/$program_dir ;; esac
 program_dir=${program_dir%/}
 manifest=$program_dir/install-manifest.txt
 
+installed=1
 if [ ! -f "$manifest" ]; then
-  echo "uninstall: nothing installed in $program_dir (no install-manifest.txt)" >&2
-  exit 1
+  # After a plain uninstall, --purge still removes the state files.
+  if [ "$purge" = 0 ]; then
+    echo "uninstall: nothing installed in $program_dir (no install-manifest.txt)" >&2
+    exit 1
+  fi
+  installed=0
 fi
 
 # The menu entry and icon lie in the XDG data folder for a per-user install.
@@ -89,7 +97,7 @@ ours() {  # ours PHYSICAL_PATH
 }
 
 removed_dirs=()
-while IFS= read -r file || [ -n "$file" ]; do
+if [ "$installed" = 1 ]; then while IFS= read -r file || [ -n "$file" ]; do
   [ -n "$file" ] || continue
   case $file in /*) ;; *) echo "uninstall: leaving $file (not an absolute path)" >&2; continue ;; esac
   path=$(physical "$file") || continue
@@ -101,13 +109,46 @@ while IFS= read -r file || [ -n "$file" ]; do
     rm -f -- "$path"
     removed_dirs+=("$(dirname -- "$path")")
   fi
-done < "$manifest"
+done < "$manifest"; fi
 
-if [ "$purge" = 1 ] && [ -n "$real_program" ]; then
-  for state in PROF.DAT RESIZE.DAT IMG.DAT; do
-    if [ -L "$real_program/$state" ] || [ -f "$real_program/$state" ]; then
-      rm -f -- "$real_program/$state"
+# The user's own folders: the state files when the program folder is not
+# the user's to write (the programs' rule), and the sign-up viewer's web
+# data, which its web engine keeps under the viewer's name. An XDG value
+# that is not an absolute path is ignored, as the XDG rules say.
+xdg() {  # xdg VALUE DEFAULT
+  case $1 in /*) printf '%s\n' "${1%/}" ;; *) printf '%s\n' "$2" ;; esac
+}
+config_home=$(xdg "${XDG_CONFIG_HOME:-}" "$HOME/.config")
+state_home=$(xdg "${XDG_STATE_HOME:-}" "$HOME/.local/state")
+user_data_home=$(xdg "${XDG_DATA_HOME:-}" "$HOME/.local/share")
+cache_home=$(xdg "${XDG_CACHE_HOME:-}" "$HOME/.cache")
+# Each: a folder and the files of ours in it ("*" for the whole folder).
+state_places=(
+  "${real_program:-$program_dir}|PROF.DAT RESIZE.DAT IMG.DAT"
+  "$config_home/snapfit|PROF.DAT RESIZE.DAT"
+  "$state_home/snapfit|IMG.DAT"
+  "$user_data_home/joinly|*"
+  "$cache_home/joinly|*"
+)
+
+# Only a folder that is a folder itself (not a link to one) is looked into,
+# and only the named files in it (a regular file, or the link itself) are
+# removed; the viewer's folders go whole, links in them not followed.
+if [ "$purge" = 1 ]; then
+  for place in "${state_places[@]}"; do
+    dir=${place%%|*}
+    names=${place#*|}
+    [ -d "$dir" ] && [ ! -L "$dir" ] || continue
+    if [ "$names" = "*" ]; then
+      rm -rf -- "$dir"
+      continue
     fi
+    for name in $names; do
+      if [ -L "$dir/$name" ] || [ -f "$dir/$name" ]; then rm -f -- "$dir/$name"; fi
+    done
+    # A folder of the user's that only held them goes too (the program folder
+    # is handled below).
+    [ "$dir" = "${real_program:-$program_dir}" ] || rmdir -- "$dir" 2>/dev/null || true
   done
 fi
 
@@ -141,8 +182,28 @@ if [ -f "$data_dir/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-ic
   gtk-update-icon-cache -q -t -f "$data_dir/icons/hicolor" >/dev/null 2>&1 || true
 fi
 
-if [ -d "$program_dir" ]; then
-  echo "Removed Snapfit; your settings and photo list stay in $program_dir (--purge removes them)."
+# What stays, exactly: every state file and web-data folder still there.
+left=()
+for place in "${state_places[@]}"; do
+  dir=${place%%|*}
+  names=${place#*|}
+  if [ "$names" = "*" ]; then
+    if [ -e "$dir" ] || [ -L "$dir" ]; then left+=("$dir/"); fi
+    continue
+  fi
+  for name in $names; do
+    if [ -e "$dir/$name" ] || [ -L "$dir/$name" ]; then left+=("$dir/$name"); fi
+  done
+done
+
+if [ "$installed" = 1 ]; then echo "Removed Snapfit."; fi
+if [ ${#left[@]} -eq 0 ]; then
+  echo "Nothing of Snapfit is left."
 else
-  echo "Removed Snapfit."
+  if [ "$purge" = 1 ]; then
+    echo "Left (links or not files of Snapfit, so not removed):"
+  else
+    echo "Left (your settings, photo list and the sign-up page's web data; --purge removes them):"
+  fi
+  printf '  %s\n' "${left[@]}"
 fi

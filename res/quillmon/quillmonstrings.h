@@ -17,6 +17,54 @@ std::string LoadLangString(int nJaId, int nEnId,
 
 }  // namespace quillmon
 
+// ---- Texts of photos kept upright, kept sub-folders and quillmon-batch's messages (200-249) ----
+constexpr int IDS_ROTATE_UPRIGHT_JA = 200;
+constexpr int IDS_ROTATE_UPRIGHT_EN = 201;
+constexpr int IDS_UPRIGHT_TEXT_JA = 202;
+constexpr int IDS_UPRIGHT_TEXT_EN = 203;
+constexpr int IDS_KEEP_FOLDERS_JA = 204;
+constexpr int IDS_KEEP_FOLDERS_EN = 205;
+constexpr int IDS_BATCH_CANNOT_READ_SETTINGS_JA = 206;
+constexpr int IDS_BATCH_CANNOT_READ_SETTINGS_EN = 207;
+constexpr int IDS_BATCH_NEEDS_VALUE_JA = 208;
+constexpr int IDS_BATCH_NEEDS_VALUE_EN = 209;
+constexpr int IDS_BATCH_BAD_VALUE_JA = 210;
+constexpr int IDS_BATCH_BAD_VALUE_EN = 211;
+constexpr int IDS_BATCH_UNKNOWN_OPTION_JA = 212;
+constexpr int IDS_BATCH_UNKNOWN_OPTION_EN = 213;
+constexpr int IDS_BATCH_LIMIT_OR_QUALITY_JA = 214;
+constexpr int IDS_BATCH_LIMIT_OR_QUALITY_EN = 215;
+constexpr int IDS_BATCH_SETTINGS_SIZE_JA = 216;
+constexpr int IDS_BATCH_SETTINGS_SIZE_EN = 217;
+constexpr int IDS_BATCH_SETTINGS_QUALITY_JA = 218;
+constexpr int IDS_BATCH_SETTINGS_QUALITY_EN = 219;
+constexpr int IDS_BATCH_NO_OUTPUT_JA = 220;
+constexpr int IDS_BATCH_NO_OUTPUT_EN = 221;
+constexpr int IDS_BATCH_NO_INPUTS_JA = 222;
+constexpr int IDS_BATCH_NO_INPUTS_EN = 223;
+constexpr int IDS_BATCH_CANNOT_MAKE_OUTPUT_JA = 224;
+constexpr int IDS_BATCH_CANNOT_MAKE_OUTPUT_EN = 225;
+constexpr int IDS_BATCH_OUTPUT_NOT_FOLDER_JA = 226;
+constexpr int IDS_BATCH_OUTPUT_NOT_FOLDER_EN = 227;
+constexpr int IDS_BATCH_CANNOT_WRITE_OUTPUT_JA = 228;
+constexpr int IDS_BATCH_CANNOT_WRITE_OUTPUT_EN = 229;
+constexpr int IDS_BATCH_FAILED_INPUT_JA = 230;
+constexpr int IDS_BATCH_FAILED_INPUT_EN = 231;
+constexpr int IDS_BATCH_NO_PHOTO_JA = 232;
+constexpr int IDS_BATCH_NO_PHOTO_EN = 233;
+constexpr int IDS_BATCH_SKIPPED_JA = 234;
+constexpr int IDS_BATCH_SKIPPED_EN = 235;
+constexpr int IDS_BATCH_FAILED_JA = 236;
+constexpr int IDS_BATCH_FAILED_EN = 237;
+constexpr int IDS_BATCH_VERBOSE_JA = 238;
+constexpr int IDS_BATCH_VERBOSE_EN = 239;
+constexpr int IDS_BATCH_SUMMARY_JA = 240;
+constexpr int IDS_BATCH_SUMMARY_EN = 241;
+constexpr int IDS_BATCH_SUMMARY_SKIPPED_JA = 242;
+constexpr int IDS_BATCH_SUMMARY_SKIPPED_EN = 243;
+constexpr int IDS_BATCH_PROGRESS_JA = 244;
+constexpr int IDS_BATCH_PROGRESS_EN = 245;
+
 // ---- Texts of the list's menu and keys, the progress window's count and
 // Stop button, the end of a run, and the settings text's photo information
 // and "only shrink" (250-299) ----

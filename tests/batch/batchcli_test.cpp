@@ -17,8 +17,9 @@ struct CommandRun {
   std::string out;  // standard output and error together
 };
 
-CommandRun RunBatchCommand(const std::string& args) {
-  std::string cmd = std::string("'") + QUILLMON_BATCH + "' " + args + " 2>&1";
+// env: assignments put before the command ("LC_ALL=ja_JP.UTF-8 ").
+CommandRun RunBatchCommand(const std::string& args, const std::string& env = std::string()) {
+  std::string cmd = env + "'" + QUILLMON_BATCH + "' " + args + " 2>&1";
   CommandRun r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -42,17 +43,17 @@ TEST(QuillmonBatch, BadUsageIsExplainedWithStatus2) {
       {"--size 10x10 -o " + Q(dir / "o") + " a.jpg", "bad value for --size"},
       {"--quality 0 -o " + Q(dir / "o") + " a.jpg", "bad value for --quality"},
       {"--max-kb 9000 -o " + Q(dir / "o") + " a.jpg", "bad value for --max-kb"},
-      {"--aspect wide -o " + Q(dir / "o") + " a.jpg", "fit, cover or stretch"},
-      {"--interp cubic -o " + Q(dir / "o") + " a.jpg", "bicubic, bilinear"},
-      {"--rotate left -o " + Q(dir / "o") + " a.jpg", "off, cw or ccw"},
+      {"--aspect wide -o " + Q(dir / "o") + " a.jpg", "fit|cover|stretch"},
+      {"--interp cubic -o " + Q(dir / "o") + " a.jpg", "bicubic|bilinear"},
+      {"--rotate left -o " + Q(dir / "o") + " a.jpg", "upright|cw|ccw|off"},
       {"--quality 80 --max-kb 10 -o " + Q(dir / "o") + " a.jpg", "not both"},
       {"--frobnicate -o " + Q(dir / "o") + " a.jpg", "unknown option"},
       {"a.jpg", "no output folder"},
       {"-o " + Q(dir / "o"), "no input"},
       {"-o " + Q(file) + " a.jpg", "is not a folder"},
       {"-o " + Q(file + "/deep") + " a.jpg", "cannot make output folder"},
-      {"--metadata some -o " + Q(dir / "o") + " a.jpg", "basic, none or all"},
-      {"--memory-mb 1 -o " + Q(dir / "o") + " a.jpg", "64 to 1048576"},
+      {"--metadata some -o " + Q(dir / "o") + " a.jpg", "basic|none|all"},
+      {"--memory-mb 1 -o " + Q(dir / "o") + " a.jpg", "64..1048576"},
       {"--settings " + Q(dir / "none.dat") + " -o " + Q(dir / "o") + " a.jpg", "cannot read settings"},
   };
   for (const Case& c : cases) {
@@ -177,6 +178,119 @@ TEST(QuillmonBatch, HelpSpeaksTheUsersLanguage) {
   EXPECT_NE(out.find("--metadata basic|none|all"), std::string::npos) << out;
   CommandRun en = RunBatchCommand("--help");
   EXPECT_NE(en.out.find("Usage:"), std::string::npos);
+}
+
+TEST(QuillmonBatch, PhonePortraitStaysUprightWithTheDefaults) {
+  TempDir dir;
+  ASSERT_TRUE(WritePhonePortrait(dir / "phone.jpg"));
+  CommandRun r = RunBatchCommand("--size 1600x1200 -v -o " + Q(dir / "out") + " " + Q(dir / "phone.jpg"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("900x1600"), std::string::npos) << r.out;
+  CImg img;
+  CSize size(0, 0);
+  ASSERT_EQ(img.LoadFile(dir / "out/phone.jpg", size, false), 0);
+  EXPECT_EQ(size, CSize(900, 1600));
+  EXPECT_TRUE(RedAtTopLeftOnly(img));
+  // Without --size the default is 1600 x 1200 too; cw still turns it.
+  CommandRun cw = RunBatchCommand("--rotate cw -v -o " + Q(dir / "cw") + " " + Q(dir / "phone.jpg"));
+  EXPECT_NE(cw.out.find("1600x900"), std::string::npos) << cw.out;
+}
+
+TEST(QuillmonBatch, KeepFoldersAndItsSettingsFileField) {
+  TempDir dir;
+  CImg img;
+  MakePhotoLike(img, 64, 48);
+  dir.MakeFolder("in");
+  dir.MakeFolder("in/a");
+  dir.MakeFolder("in/b");
+  WriteJpeg(img, dir / "in/a/IMG_0001.jpg");
+  WriteJpeg(img, dir / "in/b/IMG_0001.jpg");
+  CommandRun r = RunBatchCommand("--keep-folders -o " + Q(dir / "out") + " " + Q(dir / "in"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(GetPathType(dir / "out/a/IMG_0001.jpg"), PATH_FILE);
+  EXPECT_EQ(GetPathType(dir / "out/b/IMG_0001.jpg"), PATH_FILE);
+  // The option stored in a settings file does the same.
+  CResize s;
+  s.m_bKeepFolders = 1;
+  ASSERT_TRUE(SaveResizeSettings(dir / "RESIZE.DAT", s));
+  r = RunBatchCommand("--settings " + Q(dir / "RESIZE.DAT") + " -o " + Q(dir / "out") + " " + Q(dir / "in"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(GetPathType(dir / "out/a/IMG_0001_0.jpg"), PATH_FILE);
+  EXPECT_EQ(GetPathType(dir / "out/IMG_0001.jpg"), PATH_NONE);
+}
+
+TEST(QuillmonBatch, MessagesFollowTheLocale) {
+  TempDir dir;
+  CImg img;
+  MakePhotoLike(img, 64, 48);
+  WriteJpeg(img, dir / "a.jpg");
+  dir.WriteFile("broken.jpg", "no picture");
+  struct Case {
+    std::string args;
+    const char* english;
+    const char* japanese;
+  } cases[] = {
+      {"-o " + Q(dir / "o") + " " + Q(dir / "a.jpg") + " " + Q(dir / "broken.jpg"), "1 written, 1 failed",
+       "1 個保存、1 個失敗"},
+      {"-o " + Q(dir / "o") + " " + Q(dir / "broken.jpg"), "quillmon-batch: failed ", "quillmon-batch: 失敗 "},
+      {"--frobnicate -o " + Q(dir / "o") + " a.jpg", "unknown option", "というオプションはありません"},
+      {"a.jpg", "no output folder", "出力先フォルダーの指定がありません"},
+      {"--quality 0 -o " + Q(dir / "o") + " a.jpg", "bad value for --quality", "--quality の値 '0' は使えません"},
+      {"-v -o " + Q(dir / "o") + " " + Q(dir / "a.jpg"), "quality 80", "画質 80"},
+  };
+  for (const Case& c : cases) {
+    CommandRun en = RunBatchCommand(c.args);
+    EXPECT_NE(en.out.find(c.english), std::string::npos) << c.args << "\n" << en.out;
+    CommandRun ja = RunBatchCommand(c.args, "LC_ALL=ja_JP.UTF-8 ");
+    EXPECT_NE(ja.out.find(c.japanese), std::string::npos) << c.args << "\n" << ja.out;
+    EXPECT_EQ(ja.out.find(c.english), std::string::npos) << c.args << "\n" << ja.out;
+    EXPECT_EQ(ja.status, en.status);
+  }
+}
+
+TEST(QuillmonBatch, ATerminalGetsAProgressLineAPipeDoesNot) {
+  TempDir dir;
+  CImg img;
+  MakePhotoLike(img, 64, 48);
+  dir.MakeFolder("in");
+  for (int i = 0; i < 3; ++i) WriteJpeg(img, dir / ("in/p" + std::to_string(i) + ".jpg"));
+  // The program's standard error on a pseudo terminal, as in a terminal window.
+  const std::string script =
+      "import os, pty, sys\n"
+      "out = []\n"
+      "def read(fd):\n"
+      "    data = os.read(fd, 4096)\n"
+      "    out.append(data)\n"
+      "    return data\n"
+      "pty.spawn(['sh', '-c', 'exec \"$0\" -o \"$1\" \"$2\" 2>/dev/tty >/dev/null', sys.argv[1], sys.argv[2], "
+      "sys.argv[3]], read)\n"
+      "sys.stdout.write(b''.join(out).decode('utf-8', 'replace'))\n";
+  const std::string py = dir.WriteFile("ptyrun.py", script);
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    const std::string cmd = std::string("LC_ALL=") + lang + " python3 " + Q(py) + " " + Q(QUILLMON_BATCH) +
+                            " " + Q(dir / ("o-" + std::string(lang))) + " " + Q(dir / "in");
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    if (std::string(lang) == "en_US.UTF-8") {
+      EXPECT_NE(out.find("[1/3] "), std::string::npos) << out;
+      EXPECT_NE(out.find(" photos/s, "), std::string::npos) << out;
+      EXPECT_NE(out.find(" left"), std::string::npos) << out;
+      EXPECT_NE(out.find("[3/3] "), std::string::npos) << out;
+    } else {
+      EXPECT_NE(out.find("毎秒"), std::string::npos) << out;
+      EXPECT_NE(out.find("残り 0:00"), std::string::npos) << out;
+    }
+  }
+  // Not a terminal: no progress line in what is written.
+  CommandRun piped = RunBatchCommand("-o " + Q(dir / "o-pipe") + " " + Q(dir / "in"));
+  EXPECT_EQ(piped.status, 0) << piped.out;
+  EXPECT_EQ(piped.out.find("photos/s"), std::string::npos) << piped.out;
+  EXPECT_EQ(piped.out.find('\r'), std::string::npos) << piped.out;
 }
 
 }  // namespace

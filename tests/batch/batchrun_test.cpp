@@ -323,4 +323,115 @@ TEST_F(BatchRunTest, AStopWhileWaitingLeavesOnlyWholeFilesAndReportsThem) {
   }
 }
 
+TEST(RunBatch, FreshSettingsKeepAPhonePortraitUpright) {
+  // The window's settings before any were stored, and quillmon-batch's, are
+  // a fresh record: 1600 x 1200, the size turned for a portrait photo.
+  TempDir dir;
+  const std::string photo = dir / "phone.jpg";
+  ASSERT_TRUE(WritePhonePortrait(photo));
+  struct Case {
+    const char* name;
+    int nRotation;
+    CSize size;
+    bool bUpright;
+  } cases[] = {
+      {"fresh settings", CResize().m_nRotation, {900, 1600}, true},
+      // A stored file that says clockwise still turns the photo.
+      {"clockwise", ROTATE_CLOCKWISE, {1600, 900}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CResize settings;
+    settings.m_nRotation = c.nRotation;
+    const std::string out = dir.MakeFolder(std::string("out-") + (c.bUpright ? "upright" : "cw"));
+    auto results = RunBatch(settings, {photo}, out, 1, nullptr);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_FALSE(results[0].strOutput.empty()) << results[0].strError;
+    EXPECT_EQ(results[0].sizeOutput, c.size);
+    CImg img;
+    CSize size(0, 0);
+    ASSERT_EQ(img.LoadFile(results[0].strOutput, size, false), 0);
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(RedAtTopLeftOnly(img), c.bUpright);
+  }
+}
+
+TEST(RelativeSubFolder, OnlyPathsThatStayBelowTheRoot) {
+  struct Case {
+    const char* root;
+    const char* source;
+    const char* sub;
+  } cases[] = {
+      {"/in", "/in/x.jpg", ""},
+      {"/in", "/in/cam1/x.jpg", "cam1"},
+      {"/in/", "/in/cam1/DCIM/x.jpg", "cam1/DCIM"},
+      {"/in/", "/in//cam1/x.jpg", "cam1"},  // a child joined after a trailing slash
+      {"in", "in/a/x.jpg", "a"},
+      {"", "/in/a/x.jpg", ""},               // a file dropped itself
+      {"/in", "/input/a/x.jpg", ""},         // not below the root
+      {"/in", "/other/a/x.jpg", ""},
+      {"/in", "/in/../etc/x.jpg", ""},       // ".." never leads out
+      {"/in", "/in/a/../../x.jpg", ""},
+      {"/in", "/in/./a/x.jpg", ""},
+      {"/in", "/in/a//b/x.jpg", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RelativeSubFolder(c.root, c.source), c.sub) << c.root << " " << c.source;
+}
+
+TEST(RunBatch, KeepFoldersWritesEachPhotoUnderItsSubFolder) {
+  TempDir dir;
+  CImg img;
+  MakePhotoLike(img, 64, 48);
+  for (const char* folder : {"in", "in/cam1", "in/cam2", "in/cam2/deep", "outside"})
+    dir.MakeFolder(folder);
+  for (const char* name : {"in/cam1/IMG_0001.jpg", "in/cam2/IMG_0001.jpg", "in/cam2/deep/IMG_0001.jpg",
+                           "in/IMG_0001.jpg", "loose/IMG_0001.jpg"}) {
+    if (std::string(name).rfind("loose", 0) == 0) dir.MakeFolder("loose");
+    WriteJpeg(img, dir / name);
+  }
+  std::vector<std::string> files, errors, roots;
+  GatherPictureFiles({dir / "in", dir / "loose/IMG_0001.jpg"}, files, errors, &roots);
+  ASSERT_EQ(files.size(), 5u);
+  EXPECT_EQ(roots, (std::vector<std::string>{dir / "in", dir / "in", dir / "in", dir / "in", ""}));
+
+  CResize settings;
+  settings.m_nWidth = 32;
+  settings.m_nHeight = 24;
+  settings.m_bKeepFolders = 1;
+  const std::string out = dir.MakeFolder("out");
+  auto run = [&] {
+    std::vector<std::string> written;
+    for (const BatchFileResult& r : RunBatch(settings, files, out, 2, nullptr, BatchWaiting(), roots)) {
+      EXPECT_TRUE(r.strError.empty()) << r.strError;
+      written.push_back(r.strOutput.empty() ? "" : r.strOutput.substr(out.size() + 1));
+    }
+    return written;
+  };
+  // Sorted by path: in/IMG_0001.jpg, in/cam1/..., in/cam2/..., in/cam2/deep/..., then the file.
+  EXPECT_EQ(run(), (std::vector<std::string>{"IMG_0001.jpg", "cam1/IMG_0001.jpg", "cam2/IMG_0001.jpg",
+                                             "cam2/deep/IMG_0001.jpg", "IMG_0001_0.jpg"}));
+  // Again: never overwritten, numbered inside each folder.
+  EXPECT_EQ(run(), (std::vector<std::string>{"IMG_0001_1.jpg", "cam1/IMG_0001_0.jpg",
+                                             "cam2/IMG_0001_0.jpg", "cam2/deep/IMG_0001_0.jpg",
+                                             "IMG_0001_2.jpg"}));
+
+  // A sub-folder that is a link (here to a folder outside) is not followed:
+  // that photo fails, nothing is written through it.
+  const std::string out2 = dir.MakeFolder("out2");
+  ASSERT_EQ(symlink((dir / "outside").c_str(), (out2 + "/cam1").c_str()), 0);
+  auto results = RunBatch(settings, files, out2, 1, nullptr, BatchWaiting(), roots);
+  ASSERT_EQ(results.size(), 5u);
+  EXPECT_TRUE(results[1].strOutput.empty());
+  EXPECT_NE(results[1].strError.find("cannot make folder"), std::string::npos) << results[1].strError;
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "outside"));
+  EXPECT_EQ(results[2].strOutput, out2 + "/cam2/IMG_0001.jpg");
+
+  // Off (the default), the same run writes every output into the folder itself.
+  settings.m_bKeepFolders = 0;
+  const std::string flat = dir.MakeFolder("flat");
+  auto plain = RunBatch(settings, files, flat, 1, nullptr, BatchWaiting(), roots);
+  EXPECT_EQ(plain[4].strOutput, flat + "/IMG_0001_3.jpg");
+}
+
 }  // namespace

@@ -88,6 +88,23 @@ TEST(ComputeTarget, RotationAndOutputSize) {
       {"other aspect value is outscribe", 3000, 2000, 640, 480, 0, 9, 1, ROTATE_OFF, {720, 480}},
       {"any non-zero portrait is on", 3000, 2000, 640, 480, 5, 1, 1, ROTATE_CLOCKWISE,
        {427, 640}},
+      // Upright: the rectangle turns to the photo, the photo never turns.
+      {"upright phone portrait", 1080, 1920, 1600, 1200, 0, 1, ROTATE_UPRIGHT, ROTATE_OFF, {900, 1600}},
+      {"upright phone screenshot", 1170, 2532, 1600, 1200, 0, 1, ROTATE_UPRIGHT, ROTATE_OFF, {739, 1600}},
+      {"upright portrait, 4:3", 1200, 1600, 1600, 1200, 0, 1, ROTATE_UPRIGHT, ROTATE_OFF, {1200, 1600}},
+      {"upright landscape into a portrait target", 3000, 2000, 640, 480, 1, 1, ROTATE_UPRIGHT, ROTATE_OFF,
+       {640, 427}},
+      {"upright landscape stays", 3000, 2000, 640, 480, 0, 1, ROTATE_UPRIGHT, ROTATE_OFF, {640, 427}},
+      {"upright, cover", 2000, 3000, 640, 480, 0, 2, ROTATE_UPRIGHT, ROTATE_OFF, {480, 720}},
+      {"upright, square target", 2000, 3000, 512, 512, 0, 1, ROTATE_UPRIGHT, ROTATE_OFF, {341, 512}},
+      {"upright, stretch", 2000, 3000, 640, 480, 0, 0, ROTATE_UPRIGHT, ROTATE_OFF, {640, 480}},
+      // A stored width or height of 0 (or below) still gives a picture: each
+      // side of the fitted size is at least 1.
+      {"width 0, inscribe", 3000, 2000, 0, 240, 0, 1, 1, ROTATE_CLOCKWISE, {1, 1}},
+      {"width 0, outscribe", 3000, 2000, 0, 240, 0, 2, 0, ROTATE_OFF, {360, 240}},
+      {"both 0", 3000, 2000, 0, 0, 0, 1, 0, ROTATE_OFF, {1, 1}},
+      {"negative width", 3000, 2000, -5, 240, 0, 1, 0, ROTATE_OFF, {1, 1}},
+      {"width 0, stretch", 3000, 2000, 0, 240, 0, 0, 1, ROTATE_OFF, {1, 240}},
   };
   for (const TargetCase& c : cases) {
     CResize r;

@@ -17,14 +17,16 @@ std::string Bytes(std::initializer_list<int> values) {
 
 TEST(ResizeSettings, DefaultsAndCopyOfTheEightIntegers) {
   CResize r;
-  EXPECT_EQ(r.m_nWidth, 320);
-  EXPECT_EQ(r.m_nHeight, 240);
+  // Fresh settings: the 1600 x 1200 preset, photos kept upright.
+  EXPECT_EQ(r.m_nWidth, 1600);
+  EXPECT_EQ(r.m_nHeight, 1200);
   EXPECT_EQ(r.m_bPortrait, 0);
   EXPECT_EQ(r.m_nFileSizeKB, 0);
   EXPECT_EQ(r.m_nQuality, 80);
   EXPECT_EQ(r.m_nAspectMode, ASPECT_INSCRIBE);
   EXPECT_EQ(r.m_nInterpolation, INTERP_BICUBIC);
-  EXPECT_EQ(r.m_nRotation, ROTATE_CLOCKWISE);
+  EXPECT_EQ(r.m_nRotation, ROTATE_UPRIGHT);
+  EXPECT_EQ(r.m_bKeepFolders, 0);
   EXPECT_TRUE(r.m_strOutputFile.empty());
 
   CResize src;
@@ -36,6 +38,7 @@ TEST(ResizeSettings, DefaultsAndCopyOfTheEightIntegers) {
   src.m_nAspectMode = 6;
   src.m_nInterpolation = 7;
   src.m_nRotation = 8;
+  src.m_bKeepFolders = 1;
   src.m_strOutputFile = "/tmp/made-by-src.jpg";
   CResize dst;
   dst.m_strOutputFile = "/tmp/made-by-dst.jpg";
@@ -50,6 +53,7 @@ TEST(ResizeSettings, SavesTheByteExactFileFormAndReloadsEqual) {
   r.m_nWidth = 1600;
   r.m_nHeight = 1200;
   r.m_bPortrait = 1;
+  r.m_nRotation = ROTATE_CLOCKWISE;
   ASSERT_TRUE(SaveResizeSettings(dir / "RESIZE.DAT", r));
 
   std::string expected(256, '\0');
@@ -70,6 +74,7 @@ TEST(ResizeSettings, SavesTheByteExactFileFormAndReloadsEqual) {
 TEST(ResizeSettings, PhotoInformationAndNeverEnlargeInFormerReservedBytes) {
   TempDir dir;
   CResize r;
+  r.m_nRotation = ROTATE_CLOCKWISE;
   r.SetKeepPhotoInfo(false);
   r.SetNoEnlarge(true);
   ASSERT_TRUE(SaveResizeSettings(dir / "RESIZE.DAT", r));
@@ -127,9 +132,15 @@ TEST(ResizeSettings, ShortLongAndMissingFiles) {
   EXPECT_EQ(r->m_nQuality, 80);
   EXPECT_EQ(r->m_nRotation, ROTATE_CLOCKWISE);
 
+  // What a short file does not say keeps the meaning it had when such files
+  // were written: 320 x 240, turned clockwise; not the fresh defaults.
   auto empty = LoadResizeSettings(dir.WriteFile("empty.DAT"));
   ASSERT_TRUE(empty);
-  EXPECT_TRUE(empty->SameSettings(CResize()));
+  CResize old;
+  old.m_nWidth = 320;
+  old.m_nHeight = 240;
+  old.m_nRotation = ROTATE_CLOCKWISE;
+  EXPECT_TRUE(empty->SameSettings(old));
 
   // Values are taken without checks, and bytes after 256 are ignored.
   std::string zeros(256, '\0');
@@ -139,6 +150,47 @@ TEST(ResizeSettings, ShortLongAndMissingFiles) {
   EXPECT_EQ(z->m_nWidth, 0);
   EXPECT_EQ(z->m_nQuality, 0);
   EXPECT_EQ(z->m_nRotation, 0);
+}
+
+TEST(ResizeSettings, UprightAndKeepFoldersInFormerReservedBytes) {
+  TempDir dir;
+  // Upright: the rotation byte says off (what an older reader then does also
+  // keeps photos upright) and byte 18 says upright; byte 19 keeps folders.
+  CResize r;
+  r.m_bKeepFolders = 1;
+  ASSERT_TRUE(SaveResizeSettings(dir / "RESIZE.DAT", r));
+  std::string bytes = ReadWholeFile(dir / "RESIZE.DAT");
+  ASSERT_EQ(bytes.size(), 256u);
+  EXPECT_EQ(bytes[15], 0);
+  EXPECT_EQ(bytes[18], 1);
+  EXPECT_EQ(bytes[19], 1);
+  EXPECT_EQ(bytes.find_first_not_of('\0', 20), std::string::npos);
+  auto loaded = LoadResizeSettings(dir / "RESIZE.DAT");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->m_nRotation, ROTATE_UPRIGHT);
+  EXPECT_EQ(loaded->m_bKeepFolders, 1);
+  EXPECT_TRUE(loaded->SameSettings(r));
+
+  // Stored files keep what they say: every rotation byte but 0 with the flag
+  // reads as it always did (3 and up turn counter-clockwise).
+  struct Case {
+    int nRotationByte, nUprightByte, nLoaded;
+  } cases[] = {{0, 0, ROTATE_OFF},       {1, 0, ROTATE_CLOCKWISE}, {2, 0, 2},
+               {3, 0, 3},                {0, 1, ROTATE_UPRIGHT},   {1, 1, ROTATE_CLOCKWISE},
+               {2, 7, 2}};
+  for (const Case& c : cases) {
+    bytes.assign(256, '\0');
+    bytes[15] = static_cast<char>(c.nRotationByte);
+    bytes[18] = static_cast<char>(c.nUprightByte);
+    auto one = LoadResizeSettings(dir.WriteFile("one.DAT", bytes));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->m_nRotation, c.nLoaded) << c.nRotationByte << " " << c.nUprightByte;
+    EXPECT_EQ(one->m_bKeepFolders, 0);
+  }
+  CSize size;
+  CResize three;
+  three.m_nRotation = 3;
+  EXPECT_EQ(three.ComputeTarget(1080, 1920, size), ROTATE_COUNTERCLOCKWISE);
 }
 
 TEST(ResizeSettings, FailedSaveLeavesTheOldFileWhole) {

@@ -1,5 +1,7 @@
 #include "settingsform.h"
 
+#include "resize.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +75,20 @@ TEST(ToggleGroup, OffOnKeepsTheMarkedRadio) {
   // it: outscribe, counter-clockwise.
   ToggleGroup odd = ToggleGroupFromValue(7);
   EXPECT_TRUE(odd.bOn && !odd.bFirst && odd.bSecond);
+}
+
+TEST(ToggleGroup, RotationHasAThirdRadioForKeepingPhotosUpright) {
+  ToggleGroup g = ToggleGroupFromValue(ROTATE_UPRIGHT, ROTATE_UPRIGHT);
+  EXPECT_TRUE(g.bOn && g.bThird && !g.bFirst && !g.bSecond);
+  EXPECT_EQ(ToggleGroupValue(g, ROTATE_UPRIGHT), ROTATE_UPRIGHT);
+  // A stored counter-clockwise (any other value) still marks the second.
+  ToggleGroup ccw = ToggleGroupFromValue(3, ROTATE_UPRIGHT);
+  EXPECT_TRUE(ccw.bSecond && !ccw.bThird);
+  // Turned on with nothing marked: the default, upright.
+  ToggleGroup off = ToggleGroupFromValue(ROTATE_OFF, ROTATE_UPRIGHT);
+  off.bOn = true;
+  EXPECT_EQ(ToggleGroupValue(off, ROTATE_UPRIGHT), ROTATE_UPRIGHT);
+  EXPECT_TRUE(off.bThird);
 }
 
 TEST(Navigator, FrameFollowsThePanAndStaysInsideThePicture) {

@@ -18,11 +18,20 @@ struct TextCase {
 
 TEST(FormatSettingsText, BothLanguages) {
   const TextCase cases[] = {
-      {"defaults", 320, 240, 0, 0, 80, 1, 0, 1,
+      {"fresh defaults: photos kept upright", 1600, 1200, 0, 0, 80, 1, 0, ROTATE_UPRIGHT,
+       "Resize inscribing to rectangle width: 1600, height: 1200 with retaining aspect ratio.\n\n"
+       "Quality of Jpeg compression is 80.\n\n"
+       "For portrait images the rectangle is turned 90 degrees; the image stays upright.\n\n"
+       "Interpolation mode is bicubic.",
+       "縦横比を維持し、横：1600、縦：1200 の長方形に 内接 するようにリサイズ\n\n"
+       "リサイズ後にJPEGを再圧縮するときのクオリティは 80\n\n"
+       "縦長 の画像は長方形を90度回して合わせる（画像の向きはそのまま）\n\n"
+       "補間方法は バイキュービック"},
+      {"old defaults", 320, 240, 0, 0, 80, 1, 0, 1,
        "Resize inscribing to rectangle width: 320, height: 240 with retaining aspect ratio.\n\n"
        "Quality of Jpeg compression is 80.\n\n"
        "Image portrait is rotated 90 degree clockwise\n\n"
-       "Interpolation mode is bi-qubic.",
+       "Interpolation mode is bicubic.",
        "縦横比を維持し、横：320、縦：240 の長方形に 内接 するようにリサイズ\n\n"
        "リサイズ後にJPEGを再圧縮するときのクオリティは 80\n\n"
        "縦長 の画像は 時計回り に90度回転\n\n"
@@ -47,7 +56,7 @@ TEST(FormatSettingsText, BothLanguages) {
        "Resize inscribing to rectangle width: 512, height: 512 with retaining aspect ratio.\n\n"
        "Quality of Jpeg compression is 80.\n\n"
        "Image landscape is rotated 90 degree clockwise\n\n"
-       "Interpolation mode is bi-qubic.",
+       "Interpolation mode is bicubic.",
        "縦横比を維持し、横：512、縦：512 の長方形に 内接 するようにリサイズ\n\n"
        "リサイズ後にJPEGを再圧縮するときのクオリティは 80\n\n"
        "横長 の画像は 時計回り に90度回転\n\n"
@@ -73,6 +82,11 @@ TEST(FormatSettingsText, BothLanguages) {
   };
   for (const TextCase& c : cases) {
     CResize r;
+    // The fresh record is what the first case shows.
+    if (&c == &cases[0]) {
+      EXPECT_EQ(FormatSettingsText(r, platform::LANGID_ENGLISH), c.english);
+      EXPECT_EQ(FormatSettingsText(r, platform::LANGID_JAPANESE), c.japanese);
+    }
     r.m_nWidth = c.width;
     r.m_nHeight = c.height;
     r.m_bPortrait = c.portrait;

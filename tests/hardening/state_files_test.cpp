@@ -39,9 +39,11 @@ TEST_F(HardeningTest, ResizeDatWithImpossibleNumbers) {
     const char* batchRefusal;       // quillmon-batch's message, or nullptr when it resizes
     const char* engineError;        // ResizeFile's reason, or nullptr when it resizes
   } cases[] = {
-      {"width 0", ResizeDat(0, 240, 80), 0, 240, 80, "asks for 0x240 pixels", "not a picture size"},
+      // The fitted size of a side below 1 is raised to 1, so the window's
+      // resize still gives a picture; quillmon-batch refuses such a file.
+      {"width 0", ResizeDat(0, 240, 80), 0, 240, 80, "asks for 0x240 pixels", nullptr},
       {"width 2^31", ResizeDat(0x80000000u, 240, 80), INT32_MIN, 240, 80, "asks for -2147483648x240",
-       "not a picture size"},
+       nullptr},
       {"2^31-1 square, cover", ResizeDat(0x7fffffffu, 0x7fffffffu, 80, 0, 0, 2), INT32_MAX, INT32_MAX, 80,
        "asks for 2147483647x2147483647", "larger than JPEG allows"},
       {"quality 0", ResizeDat(64, 48, 0), 64, 48, 0, "JPEG quality 0", nullptr},

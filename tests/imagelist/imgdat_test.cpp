@@ -64,4 +64,48 @@ TEST(ImgDat, MissingFolderOrFifoIsNotOpened) {
   EXPECT_FALSE(reader.Next(p));
 }
 
+TEST(ImgDat, FolderRootsKeptAfterThePathWhereOlderFilesHaveZeros) {
+  TempDir dir;
+  const std::vector<std::string> paths = {"/cards/cam1/IMG_0001.jpg", "/loose.jpg", "/cards/x.jpg",
+                                          "/a/b.jpg"};
+  // The third root is no leading part of its path and is not stored.
+  const std::vector<std::string> roots = {"/cards", "", "/other", "/a/"};
+  ASSERT_TRUE(SaveImgDat(dir / "IMG.DAT", paths, roots));
+  const std::string bytes = ReadWholeFile(dir / "IMG.DAT");
+  ASSERT_EQ(bytes.size(), 4 * 512u);
+  EXPECT_EQ(bytes.substr(256, 2), std::string("\x07\x00", 2));  // 6 bytes + 1
+  EXPECT_EQ(bytes.substr(512 + 256, 2), std::string(2, '\0'));
+  // A reader that knows nothing of roots reads the paths as before.
+  EXPECT_EQ(ReadAll(dir / "IMG.DAT"), paths);
+
+  CImgDatReader reader;
+  ASSERT_TRUE(reader.Open(dir / "IMG.DAT"));
+  std::vector<std::string> readPaths, readRoots;
+  std::string path, root;
+  while (reader.Next(path, &root)) {
+    readPaths.push_back(path);
+    readRoots.push_back(root);
+  }
+  EXPECT_EQ(readPaths, paths);
+  EXPECT_EQ(readRoots, (std::vector<std::string>{"/cards", "", "", "/a/"}));
+
+  // An older file (zeros) has no roots; a length as long as the path or
+  // longer, or in a record whose path runs into the field, is ignored.
+  std::string record(512, '\0');
+  record.replace(0, 6, "/p.jpg");
+  EXPECT_EQ(DecodeImgDatRecord(record.data(), &root), "/p.jpg");
+  EXPECT_EQ(root, "");
+  record[256] = 7;  // 6 + 1: the whole path
+  DecodeImgDatRecord(record.data(), &root);
+  EXPECT_EQ(root, "");
+  record[256] = 3;
+  EXPECT_EQ(DecodeImgDatRecord(record.data(), &root), "/p.jpg");
+  EXPECT_EQ(root, "/p");
+  std::string full(512, 'x');
+  full[256] = 3;
+  full[257] = 0;
+  DecodeImgDatRecord(full.data(), &root);
+  EXPECT_EQ(root, "");
+}
+
 }  // namespace

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 export HOME="$work/my home"
-unset XDG_DATA_HOME SNAPFIT_PREFIX SNAPFIT_PROGRAM_DIR
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_STATE_HOME XDG_CACHE_HOME SNAPFIT_PREFIX SNAPFIT_PROGRAM_DIR
 mkdir -p "$HOME"
 prefix=$HOME/.local
 program_dir=$prefix/lib/snapfit
@@ -69,6 +69,61 @@ left=$(cd "$HOME" && find . \( -type f -o -type l \) | sort | tr '\n' ' ')
 [ "$left" = "./.local/lib/snapfit/IMG.DAT ./.local/lib/snapfit/PROF.DAT ./.local/lib/snapfit/RESIZE.DAT " ] ||
   fail "after uninstall: $left"
 [ "$(cat "$program_dir/IMG.DAT")" = IMG.DAT ] || fail "the photo list changed"
+
+# --- --purge after a plain uninstall: the state files wherever the programs
+# keep them and the viewer's web data go; the run lists exactly what it leaves
+seed_state() {
+  for state in PROF.DAT RESIZE.DAT IMG.DAT; do echo "$state" > "$program_dir/$state"; done
+  mkdir -p "$HOME/.config/snapfit" "$HOME/.local/state/snapfit" "$HOME/.local/share/joinly/storage" \
+    "$HOME/.cache/joinly/WebKitCache"
+  echo s > "$HOME/.config/snapfit/RESIZE.DAT"
+  echo p > "$HOME/.config/snapfit/PROF.DAT"
+  echo l > "$HOME/.local/state/snapfit/IMG.DAT"
+  echo w > "$HOME/.local/share/joinly/storage/salt"
+  echo c > "$HOME/.cache/joinly/WebKitCache/x"
+}
+seed_state
+out=$(bash "$src/tools/uninstall.sh" 2>&1) && fail "a second plain uninstall succeeded: $out"
+expected_left="  $program_dir/PROF.DAT
+  $program_dir/RESIZE.DAT
+  $program_dir/IMG.DAT
+  $HOME/.config/snapfit/PROF.DAT
+  $HOME/.config/snapfit/RESIZE.DAT
+  $HOME/.local/state/snapfit/IMG.DAT
+  $HOME/.local/share/joinly/
+  $HOME/.cache/joinly/"
+out=$(bash "$src/tools/uninstall.sh" --purge 2>&1) || fail "--purge after a plain uninstall: $out"
+left=$(cd "$HOME" && find . \( -type f -o -type l \) | sort | tr '\n' ' ')
+[ -z "$left" ] || fail "after --purge following a plain uninstall: $left"
+for dir in "$program_dir" "$HOME/.config/snapfit" "$HOME/.local/state/snapfit" "$HOME/.local/share/joinly" \
+  "$HOME/.cache/joinly"; do
+  [ ! -e "$dir" ] || fail "$dir stays after --purge"
+done
+grep -q "Nothing of Snapfit is left." <<<"$out" || fail "--purge output: $out"
+rm -rf "$HOME/.cache" "$HOME/.config" "$HOME/.local/share" "$HOME/.local/state"
+
+# A plain uninstall names every file it leaves, and nothing else.
+install_into "$prefix"
+seed_state
+out=$(bash "$src/tools/uninstall.sh" 2>&1) || fail "uninstall with state files: $out"
+[ "$(grep '^  ' <<<"$out")" = "$expected_left" ] || fail "uninstall lists: $out"
+
+# Folders given as links (to the user's documents) are not looked into, and
+# the run names them as left.
+mkdir -p "$work/elsewhere"
+echo mine > "$work/elsewhere/IMG.DAT"
+rm -rf "$HOME/.local/state/snapfit" "$HOME/.cache/joinly"
+ln -s "$work/elsewhere" "$HOME/.local/state/snapfit"
+ln -s "$work/elsewhere" "$HOME/.cache/joinly"
+out=$(XDG_CONFIG_HOME=relative/ignored bash "$src/tools/uninstall.sh" --purge 2>&1) || fail "--purge with links: $out"
+[ -f "$work/elsewhere/IMG.DAT" ] || fail "--purge removed a file through a linked folder"
+[ ! -e "$HOME/.config/snapfit" ] || fail "XDG_CONFIG_HOME=relative was not ignored"
+[ "$(grep '^  ' <<<"$out")" = "  $HOME/.local/state/snapfit/IMG.DAT
+  $HOME/.cache/joinly/" ] || fail "--purge with links lists: $out"
+rm -rf "$HOME/.cache" "$HOME/.config" "$HOME/.local/share" "$HOME/.local/state" "$work/elsewhere"
+
+mkdir -p "$program_dir"
+for state in PROF.DAT RESIZE.DAT IMG.DAT; do echo "$state" > "$program_dir/$state"; done
 
 # --- a second install into the XDG data folder; --purge removes everything ------
 export XDG_DATA_HOME="$work/data"

@@ -92,13 +92,29 @@ TEST_F(SubDialogTest, FurtherSettingsToggleGroupsRememberTheirMarks) {
     EXPECT_EQ(nInterp, 2);
     EXPECT_FALSE(IsDlgButtonChecked(&dlg, 1028));
 
-    // Rotation on with no direction chosen before: clockwise.
+    // Rotation on with no choice made before: the default, the size turned
+    // and the photo kept upright.
     ClickButton(&dlg, 1031);
-    EXPECT_EQ(nRotation, 1);
-    EXPECT_TRUE(IsDlgButtonChecked(&dlg, 1032));
+    EXPECT_EQ(nRotation, ROTATE_UPRIGHT);
+    EXPECT_TRUE(IsDlgButtonChecked(&dlg, CFurtherSettingsDlg::IDC_UPRIGHT));
     EXPECT_TRUE(Item(&dlg, 1033)->IsEnabled());
+    ClickButton(&dlg, 1032);
+    EXPECT_EQ(nRotation, ROTATE_CLOCKWISE);
+    // Off and on again keeps the choice.
+    ClickButton(&dlg, 1031);
+    EXPECT_EQ(nRotation, ROTATE_OFF);
+    EXPECT_FALSE(Item(&dlg, CFurtherSettingsDlg::IDC_UPRIGHT)->IsEnabled());
+    ClickButton(&dlg, 1031);
+    EXPECT_EQ(nRotation, ROTATE_CLOCKWISE);
+    ClickButton(&dlg, CFurtherSettingsDlg::IDC_UPRIGHT);
+    EXPECT_EQ(nRotation, ROTATE_UPRIGHT);
     ClickButton(&dlg, 1033);
     EXPECT_EQ(nRotation, 2);
+    // The English texts, spelt right.
+    EXPECT_EQ(Item(&dlg, 1032)->GetLabel(), "Clockwise");
+    EXPECT_EQ(Item(&dlg, 1033)->GetLabel(), "Counterclockwise");
+    EXPECT_EQ(Item(&dlg, 1026)->GetLabel(), "Bicubic");
+    EXPECT_EQ(Item(&dlg, CFurtherSettingsDlg::IDC_UPRIGHT)->GetLabel(), "Turn the size, keep the photo upright");
     PressKey("Escape");
   });
   EXPECT_EQ(arrAspect, (std::vector<int>{0, 2, 1}));
@@ -153,15 +169,24 @@ TEST_F(SubDialogTest, FurtherSettingsOptionsFollowTheStoredValues) {
                {METADATA_ALL, true, METADATA_ALL}, {7, false, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nMetadata);
-    int nAspect = 1, nInterp = 0, nRotation = 1, nMetadata = c.nMetadata, nNoEnlarge = 0;
+    int nAspect = 1, nInterp = 0, nRotation = ROTATE_UPRIGHT, nMetadata = c.nMetadata, nNoEnlarge = 0;
+    int nKeepFolders = 1;
     CFurtherSettingsDlg dlg(130, m_pParent);
     dlg.m_pAspectMode = &nAspect;
     dlg.m_pInterpolation = &nInterp;
     dlg.m_pRotation = &nRotation;
     dlg.m_pMetadata = &nMetadata;
     dlg.m_pNoEnlarge = &nNoEnlarge;
+    dlg.m_pKeepFolders = &nKeepFolders;
     std::vector<int> arrMetadata;
     RunModal(dlg, [&] {
+      // Upright: the box and the third radio.
+      EXPECT_TRUE(IsDlgButtonChecked(&dlg, 1031));
+      EXPECT_TRUE(IsDlgButtonChecked(&dlg, CFurtherSettingsDlg::IDC_UPRIGHT));
+      EXPECT_FALSE(IsDlgButtonChecked(&dlg, 1032) || IsDlgButtonChecked(&dlg, 1033));
+      EXPECT_TRUE(IsDlgButtonChecked(&dlg, CFurtherSettingsDlg::IDC_KEEP_FOLDERS));
+      ClickButton(&dlg, CFurtherSettingsDlg::IDC_KEEP_FOLDERS);
+      EXPECT_EQ(nKeepFolders, 0);
       EXPECT_EQ(IsDlgButtonChecked(&dlg, 1046), c.bKeepShown);
       EXPECT_FALSE(IsDlgButtonChecked(&dlg, 1047));
       ClickButton(&dlg, 1046);

@@ -228,10 +228,10 @@ class MainViewTest : public testing::Test {
   std::string m_strFolderAnswer;
 };
 
-const char kAddFirst[] = "You can do this operation after you add jmages.";
+const char kAddFirst[] = "You can do this operation after you add images.";
 const char kNoSelection[] = "No images are selected.";
 const char kNoSettings[] = "No resize settings.";
-const char kDelete[] = "Are you sure to delete?";
+const char kDelete[] = "Remove the selected photos from the list?";
 const char kDone[] = "The process has been completed.";
 const char kAbort[] = "Are you sure to abort?";
 
@@ -792,4 +792,62 @@ TEST_F(MainViewTest, SaveAllWithWorkersNamesAndReportsAsOneWorkerDoes) {
       EXPECT_EQ(files, reference);
     }
   }
+}
+
+TEST_F(MainViewTest, FreshSettingsSaveAPhonePortraitUpright) {
+  // No RESIZE.DAT: the settings dialog starts from the fresh settings, which
+  // its OK stores unchanged.
+  TempDir src;
+  TempDir out;
+  ASSERT_TRUE(WritePhonePortrait(src / "phone.jpg"));
+  Add(src / "phone.jpg");
+  RunSettings(wxID_OK);
+  ASSERT_NE(m_pView->GetResize(), nullptr);
+  EXPECT_EQ(m_pView->GetResize()->m_nWidth, 1600);
+  EXPECT_EQ(m_pView->GetResize()->m_nHeight, 1200);
+  EXPECT_EQ(m_pView->GetResize()->m_nRotation, ROTATE_UPRIGHT);
+  m_strFolderAnswer = NoSlash(out.path());
+  Command(CChildView::ID_SAVE_ALL);
+  EXPECT_EQ(Texts(), std::vector<std::string>{kDone});
+  CImg img;
+  CSize size(0, 0);
+  ASSERT_EQ(img.LoadFile(out / "phone.jpg", size, false), 0);
+  EXPECT_EQ(size, CSize(900, 1600));
+  EXPECT_TRUE(RedAtTopLeftOnly(img));
+}
+
+TEST_F(MainViewTest, DroppedFoldersKeepTheirSubFoldersAlsoAfterARestart) {
+  TempDir src;
+  TempDir out;
+  src.MakeFolder("cards");
+  src.MakeFolder("cards/cam1");
+  src.MakeFolder("cards/cam2");
+  Photo(src, "cards/cam1/IMG_0001.jpg", 320, 240, 1);
+  Photo(src, "cards/cam2/IMG_0001.jpg", 320, 240, 2);
+  Photo(src, "loose.jpg", 320, 240, 3);
+  // A dropped folder and a dropped file.
+  m_pView->OnDropFiles({src / "cards", src / "loose.jpg"});
+  ASSERT_EQ(m_pView->GetImageCount(), 3u);
+  RunSettings(wxID_OK, [this](CResize& r) {
+    SmallSettings(r);
+    r.m_bKeepFolders = 1;
+  });
+  m_strFolderAnswer = NoSlash(out.path());
+  Command(CChildView::ID_SAVE_ALL);
+  EXPECT_EQ(GetPathType(out / "cam1/IMG_0001.jpg"), PATH_FILE);
+  EXPECT_EQ(GetPathType(out / "cam2/IMG_0001.jpg"), PATH_FILE);
+  EXPECT_EQ(GetPathType(out / "loose.jpg"), PATH_FILE);
+
+  // IMG.DAT and RESIZE.DAT carry the folders and the option over a restart;
+  // the second run numbers inside each folder.
+  CloseView();
+  OpenView();
+  ASSERT_EQ(m_pView->GetImageCount(), 3u);
+  ASSERT_NE(m_pView->GetResize(), nullptr);
+  EXPECT_EQ(m_pView->GetResize()->m_bKeepFolders, 1);
+  Command(CChildView::ID_SAVE_ALL);
+  EXPECT_EQ(GetPathType(out / "cam1/IMG_0001_0.jpg"), PATH_FILE);
+  EXPECT_EQ(GetPathType(out / "cam2/IMG_0001_0.jpg"), PATH_FILE);
+  EXPECT_EQ(GetPathType(out / "loose_0.jpg"), PATH_FILE);
+  EXPECT_EQ(GetPathType(out / "IMG_0001.jpg"), PATH_NONE);
 }

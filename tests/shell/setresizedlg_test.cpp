@@ -494,8 +494,8 @@ TEST_F(SetResizeDlgTest, PrevAndNextMoveTheParentsEntryAndThePreviewFollows) {
   ClickAt(pNext);
   EXPECT_EQ(m_pParent->m_arrCommands, std::vector<int>{214});
   ASSERT_TRUE(WaitForResult());
-  // The tall picture is turned clockwise first (the default rotation).
-  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(320, 160));
+  // The tall picture stays upright in the turned size (the default rotation).
+  EXPECT_EQ(m_pDlg->GetResultSize(), CSize(160, 320));
   ClickAt(pPrev);
   EXPECT_EQ(m_pParent->m_arrCommands, (std::vector<int>{214, 213}));
   ASSERT_TRUE(WaitForResult());

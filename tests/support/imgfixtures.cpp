@@ -61,6 +61,23 @@ double MeanAbsDiff(const CImg& a, const CImg& b) {
 
 bool RunCommand(const std::string& strCommand) { return std::system(strCommand.c_str()) == 0; }
 
+bool WritePhonePortrait(const std::string& strPath) {
+  const std::string q = "'" + strPath + "'";
+  return RunCommand("convert -size 1080x1920 gradient:white-royalblue -fill 'rgb(255,0,0)' -draw "
+                    "'rectangle 0,0 99,99' -rotate 270 -quality 90 " + q +
+                    " && exiftool -q -overwrite_original -n -Orientation=6 " + q);
+}
+
+bool RedAtTopLeftOnly(const CImg& img) {
+  const int w = img.GetWidth(), h = img.GetHeight();
+  if (w < 20 || h < 20) return false;
+  auto red = [&img](int x, int y) {
+    const uint8_t* p = img.GetRow(y) + 3 * x;  // blue, green, red
+    return p[2] > 200 && p[1] < 60 && p[0] < 60;
+  };
+  return red(10, 10) && !red(w - 10, 10) && !red(10, h - 10) && !red(w - 10, h - 10);
+}
+
 PrivateTmpDir::PrivateTmpDir() {
   const char* old = std::getenv("TMPDIR");
   m_bHadOld = old != nullptr;

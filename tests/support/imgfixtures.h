@@ -23,6 +23,16 @@ double MeanAbsDiff(const CImg& a, const CImg& b);
 // Runs a shell command line; true when it exits with 0.
 bool RunCommand(const std::string& strCommand);
 
+// A phone's portrait photo as phones store it: 1080 x 1920 upright, with a
+// red 100 x 100 square at its top-left corner, stored sideways (1920 x 1080
+// pixels) and tagged with orientation 6 (made with ImageMagick and
+// exiftool). False when the tools failed.
+bool WritePhonePortrait(const std::string& strPath);
+
+// Whether the picture's top-left corner (at 10, 10) is red and its other
+// corners are not: the portrait above, upright.
+bool RedAtTopLeftOnly(const CImg& img);
+
 // Points TMPDIR at a private folder while it lives (the engine puts its
 // working files there), so a test can count what a resize leaves behind.
 class PrivateTmpDir {
