@@ -84,8 +84,8 @@ TEST(FormatSettingsText, BothLanguages) {
     CResize r;
     // The fresh record is what the first case shows.
     if (&c == &cases[0]) {
-      EXPECT_EQ(FormatSettingsText(r, platform::LANGID_ENGLISH), c.english);
-      EXPECT_EQ(FormatSettingsText(r, platform::LANGID_JAPANESE), c.japanese);
+      EXPECT_EQ(FormatSettingsText(r, platform::LANGID_ENGLISH), std::string(c.english) + kInfoBasicEn);
+      EXPECT_EQ(FormatSettingsText(r, platform::LANGID_JAPANESE), std::string(c.japanese) + kInfoBasicJa);
     }
     r.m_nWidth = c.width;
     r.m_nHeight = c.height;

@@ -808,7 +808,7 @@ TEST_F(MainViewTest, FreshSettingsSaveAPhonePortraitUpright) {
   EXPECT_EQ(m_pView->GetResize()->m_nRotation, ROTATE_UPRIGHT);
   m_strFolderAnswer = NoSlash(out.path());
   Command(CChildView::ID_SAVE_ALL);
-  EXPECT_EQ(Texts(), std::vector<std::string>{kDone});
+  EXPECT_EQ(Texts(), std::vector<std::string>{Done(1, 0)});
   CImg img;
   CSize size(0, 0);
   ASSERT_EQ(img.LoadFile(out / "phone.jpg", size, false), 0);

@@ -283,7 +283,7 @@ TEST_F(ViewListTest, TheWheelAndTheKeysScrollSelectAllAndRemove) {
   m_nAnswer = wxNO;
   ASSERT_TRUE(RunXdotoolWithEvents({"key", "Delete"}));
   ASSERT_TRUE(RunEventsUntil([this] { return !m_questions.empty(); }, 3000));
-  EXPECT_EQ(m_questions.back(), "Are you sure to delete?");
+  EXPECT_EQ(m_questions.back(), "Remove the selected photos from the list?");
   EXPECT_EQ(m_pView->GetImageCount(), 12u) << "No kept the rows";
   SelectRows({3, 5});
   m_nAnswer = wxYES;
