@@ -180,10 +180,12 @@ void CChildView::LayoutControls() {
   Place(m_pBtnSettings, l.settingsButton);
   // The settings panel is as tall as its text, so the button below it moves
   // with the text.
-  platform::TraceState("settings-button", std::to_string(l.settingsButton.left) + " " +
-                                              std::to_string(l.settingsButton.top) + " " +
-                                              std::to_string(l.settingsButton.Width()) + " " +
-                                              std::to_string(l.settingsButton.Height()));
+  auto place = [](const CRect& rc) {
+    return std::to_string(rc.left) + " " + std::to_string(rc.top) + " " + std::to_string(rc.Width()) + " " +
+           std::to_string(rc.Height());
+  };
+  platform::TraceState("settings-button", place(l.settingsButton));
+  platform::TraceState("preview-panel", place(l.preview));
   // A child window has no shape of its own here: the preview panel leaves
   // its cut-out corner unpainted, and the arrow buttons, made after it, lie
   // above it there.
