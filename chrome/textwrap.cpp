@@ -6,21 +6,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "textbreak.h"
 #include "textscale.h"
 #include <wx/tokenzr.h>
 
 namespace {
 
-bool IsClosingMark(wxUniChar c) {
-  static const wxString kClosing = wxString::FromUTF8("。、，．）」』！？・ー");
-  return kClosing.Find(c) != wxNOT_FOUND || c == ',' || c == '.' || c == ')';
-}
-
 void WrapParagraph(const wxString& strPara, int nMaxWidth,
                    const std::function<int(const wxString&)>& measure,
                    std::vector<wxString>& lines) {
-  wxString rest = strPara;
-  while (!rest.empty()) {
+  // Where Pango's rules allow a break, for the whole paragraph at once (the
+  // rules look at both sides of a break).
+  const platform::TextBreaks breaks = platform::FindTextBreaks(strPara.utf8_string(), "ja");
+  const bool bRules = breaks.arrLineBreak.size() == strPara.length() + 1;
+  size_t nStart = 0;
+  while (nStart < strPara.length()) {
+    wxString rest = strPara.Mid(nStart);
     if (measure(rest) <= nMaxWidth) {
       lines.push_back(rest);
       return;
@@ -28,20 +29,28 @@ void WrapParagraph(const wxString& strPara, int nMaxWidth,
     // The longest prefix that fits (at least one character).
     size_t nFit = 1;
     while (nFit < rest.length() && measure(rest.Left(nFit + 1)) <= nMaxWidth) ++nFit;
-    size_t nBreak = nFit;
-    // Prefer the last space within the fitting part.
-    size_t nSpace = rest.Left(nFit + 1).find_last_of(' ');
-    if (nSpace != wxString::npos && nSpace > 0) {
-      nBreak = nSpace;
-    } else {
-      // Keep closing marks on the line before them.
-      while (nBreak > 1 && nBreak < rest.length() && IsClosingMark(rest[nBreak])) --nBreak;
+    // The last break the rules allow within it, a word's edge first (so a
+    // katakana word or a Latin one stays whole where it can); a space may
+    // stand past the end of the line. Without any, the line is cut where it
+    // is full.
+    size_t nBreak = 0;
+    size_t nWordBreak = 0;
+    const size_t nLast = std::min(nFit + 1, rest.length());
+    for (size_t i = 1; bRules && i <= nLast; ++i) {
+      const size_t n = nStart + i;
+      if (!breaks.arrLineBreak[n]) continue;
+      const bool bSpaceBefore = rest[i - 1] == ' ';
+      if (i > nFit && !bSpaceBefore) continue;
+      nBreak = i;
+      if (breaks.arrWordBoundary[n]) nWordBreak = i;
     }
+    if (nWordBreak > 0) nBreak = nWordBreak;
+    if (nBreak == 0) nBreak = nFit;
     wxString line = rest.Left(nBreak);
     line.Trim(true);
     lines.push_back(line);
-    rest = rest.Mid(nBreak);
-    rest.Trim(false);
+    nStart += nBreak;
+    while (nStart < strPara.length() && strPara[nStart] == ' ') ++nStart;
   }
 }
 

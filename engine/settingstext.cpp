@@ -75,6 +75,16 @@ std::string FormatSettingsText(const CResize& r, int nLangId) {
     if (!out.empty()) out += "\n\n";
     out += p;
   }
+  // What the outputs keep of the photo information, and whether smaller
+  // photos stay as they are.
+  using namespace quillmon;
+  if (r.m_nMetadata == METADATA_BASIC)
+    out += "\n\n" + text(IDS_INFO_BASIC_JA, IDS_INFO_BASIC_EN);
+  else if (r.m_nMetadata == METADATA_ALL)
+    out += "\n\n" + text(IDS_INFO_ALL_JA, IDS_INFO_ALL_EN);
+  else
+    out += "\n\n" + text(IDS_INFO_NONE_JA, IDS_INFO_NONE_EN);
+  if (r.GetNoEnlarge()) out += "\n\n" + text(IDS_ONLY_SHRINK_JA, IDS_ONLY_SHRINK_EN);
   return out;
 }
 

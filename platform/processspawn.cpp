@@ -4,7 +4,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+#include "trace.h"
 
 extern char** environ;
 
@@ -43,6 +49,53 @@ bool HasProcessEnded(pid_t pid, int* pExitStatus) {
     *pExitStatus = (r == pid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
   }
   return true;  // ended, or not our child any more: nothing to wait for
+}
+
+namespace {
+
+// The program's absolute path from the folders of PATH; "" when none has it.
+std::string FindOnPath(const std::string& strName) {
+  const char* pszPath = std::getenv("PATH");
+  std::string path = pszPath != nullptr && *pszPath != '\0' ? pszPath : "/usr/local/bin:/usr/bin:/bin";
+  size_t nStart = 0;
+  while (nStart <= path.size()) {
+    size_t nEnd = path.find(':', nStart);
+    if (nEnd == std::string::npos) nEnd = path.size();
+    const std::string folder = path.substr(nStart, nEnd - nStart);
+    // Only absolute folders: a relative one would depend on the current folder.
+    if (!folder.empty() && folder[0] == '/') {
+      const std::string candidate = folder + "/" + strName;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    nStart = nEnd + 1;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+bool OpenFolderOnDesktop(const std::string& strFolder) {
+  // An absolute path can never be taken for an option of the opener.
+  if (strFolder.empty() || strFolder[0] != '/') return false;
+  Trace("open-folder " + strFolder);
+  std::vector<std::vector<std::string>> openers;
+  const std::string gio = FindOnPath("gio");
+  if (!gio.empty()) openers.push_back({gio, "open", strFolder});
+  const std::string xdg = FindOnPath("xdg-open");
+  if (!xdg.empty()) openers.push_back({xdg, strFolder});
+  for (const auto& argv : openers) {
+    pid_t pid = -1;
+    if (!SpawnProcess(argv, pid)) continue;
+    // The opener hands the folder to the file manager and ends; it is
+    // reaped on a thread of its own so the window never waits for it.
+    std::thread([pid] {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace platform

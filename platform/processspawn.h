@@ -18,4 +18,10 @@ bool SpawnProcess(const std::vector<std::string>& argv, pid_t& pid);
 // pExitStatus receives its exit code, or -1 when a signal ended it.
 bool HasProcessEnded(pid_t pid, int* pExitStatus = nullptr);
 
+// Opens a folder (an absolute path) in the desktop's file manager:
+// "gio open <folder>", else "xdg-open <folder>", each found on PATH and
+// started with an argument vector, never through a shell. The child is
+// reaped when it ends. False when neither could be started.
+bool OpenFolderOnDesktop(const std::string& strFolder);
+
 }  // namespace platform

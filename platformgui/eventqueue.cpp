@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include "eventqueue.h"
 
+#include <string>
+
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
@@ -247,6 +249,20 @@ void ShowClassicScrollBars(void* pGtkWidget) {
   if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget)) {
     gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
   }
+}
+
+void SetProgressBarHeight(void* pGtkWidget, int nHeight) {
+  auto* widget = static_cast<GtkWidget*>(pGtkWidget);
+  if (widget == nullptr || !GTK_IS_PROGRESS_BAR(widget) || nHeight <= 0) return;
+  const std::string css = "progressbar trough, progressbar progress { min-height: " +
+                          std::to_string(nHeight) + "px; }";
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+  // On the bar and its trough and progress nodes, which carry the height.
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+  gtk_widget_queue_resize(widget);
 }
 
 namespace {

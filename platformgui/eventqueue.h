@@ -60,6 +60,10 @@ void CloseNativeDialog(void* pGtkWidget);
 // for a widget that is no scrolled window.
 void ShowClassicScrollBars(void* pGtkWidget);
 
+// Draws a progress bar (a GtkProgressBar) nHeight pixels high: the theme's
+// trough and bar are otherwise a thin line whatever the widget's size.
+void SetProgressBarHeight(void* pGtkWidget, int nHeight);
+
 // From now on every push button of the program (dialogs, message boxes, the
 // folder chooser) shows this cursor (a GdkCursor) while the pointer is over
 // it. The first call decides; later calls do nothing.

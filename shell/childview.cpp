@@ -2,6 +2,10 @@
 // keys, and the shutdown work that saves the list and the settings.
 #include "childview.h"
 
+#include <fstream>
+
+#include "atomicfile.h"
+
 #include "helpwnd.h"
 #include "lang.h"
 #include "online.h"
@@ -21,6 +25,7 @@ CChildView::CChildView(wxWindow* pFrame, const CAppInfo& info)
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   m_strImgDatPath = GetStateFolder(STATE_LIST) + "IMG.DAT";
   m_strResizeDatPath = GetStateFolder(STATE_SETTINGS) + "RESIZE.DAT";
+  SetLastFolderPath(GetStateFolder(STATE_SETTINGS) + "LASTFOLDER.DAT");
 
   // The banner lines up with the logo window, which sits 5 pixels above and
   // to the left of the view.
@@ -48,6 +53,26 @@ CChildView::~CChildView() {
   OnDestroyWork();
   DiscardPreview();
   m_pResize.reset();
+}
+
+void CChildView::SetLastFolderPath(const std::string& strPath) {
+  m_strLastFolderPath = strPath;
+  m_strLastFolder = LoadLastOutputFolder(strPath);
+}
+
+std::string LoadLastOutputFolder(const std::string& strFile) {
+  std::ifstream in(strFile, std::ios::binary);
+  std::string strFolder;
+  // One path, no longer than the system's longest.
+  if (!in || !std::getline(in, strFolder, '\0') || strFolder.size() > 4096) return std::string();
+  if (!strFolder.empty() && strFolder.back() == '\n') strFolder.pop_back();
+  return strFolder;
+}
+
+bool SaveLastOutputFolder(const std::string& strFile, const std::string& strFolder) {
+  if (strFile.empty()) return false;
+  const std::string data = strFolder + "\n";
+  return platform::WriteFileAtomically(strFile, data.data(), data.size());
 }
 
 void CChildView::OnStartupWork() {
@@ -137,7 +162,7 @@ void CChildView::OnKeyDown(wxKeyEvent& event) {
       OpenWebPage(FormatProductPageUrl(platform::GetSystemDefaultLangID()));
       break;
     default:
-      event.Skip();
+      if (!HandleListKey(event)) event.Skip();
       break;
   }
 }

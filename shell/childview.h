@@ -5,6 +5,8 @@
 #pragma once
 
 #include <sys/types.h>
+
+#include <cstdint>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/timer.h>
@@ -99,6 +101,10 @@ class CChildView : public wxWindow {
   // Where IMG.DAT is kept; the view's creation sets the state folder's
   // (GetStateFolder).
   void SetImgDatPath(const std::string& strPath) { m_strImgDatPath = strPath; }
+  // The output folder the folder chooser opens in first, and where it is
+  // remembered (LASTFOLDER.DAT in the state folder).
+  const std::string& GetLastOutputFolder() const { return m_strLastFolder; }
+  void SetLastFolderPath(const std::string& strPath);
   const std::string& GetImgDatPath() const { return m_strImgDatPath; }
   // How many workers make the thumbnails of a drop or a restore, and resize
   // in Save and Save All; 0 (the default) is one per core. The program sets
@@ -115,6 +121,19 @@ class CChildView : public wxWindow {
   // Makes the view a target for files dropped from other programs; called
   // once while the view is created.
   void AcceptDroppedFiles();
+
+  // ---- The list's keys and menu (childview_menu.cpp) ----
+  // The keys that act on the list wherever the focus is in the frame:
+  // Delete (as the Delete button), Ctrl+A (select all), Ctrl+O (add photos),
+  // Page Up/Down, Home/End and the up and down arrows (scroll). True when
+  // the key was one of them.
+  bool HandleListKey(const wxKeyEvent& event);
+  void SelectAllImages();
+  // The photo files, or a folder, picked in a chooser, taken in as a drop.
+  void AddPhotosFromChooser();
+  void AddFolderFromChooser();
+  // The list's right-click menu at ptInView, for row nRow (-1: no row).
+  void ShowListMenu(int nRow, const wxPoint& ptInView);
 
   // ---- Settings, preview, batch run (childview*.cpp of the view) ----
   const CResize* GetResize() const { return m_pResize.get(); }
@@ -206,6 +225,8 @@ class CChildView : public wxWindow {
   // childview_commands.cpp
   void OnCommand(wxCommandEvent& event);
   void OnSettingsCommand();
+  // childview_menu.cpp: where the choosers open.
+  std::string GetChooserStart() const;
   // childview_drag.cpp
   void OnLButtonDown(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);
@@ -219,8 +240,14 @@ class CChildView : public wxWindow {
   std::string m_strImgDatPath;
   int m_nIntakeWorkers = 0;
   int m_nSaveWorkers = 0;
-  // The output folder chosen last in this run; the folder chooser opens there.
+  // The output folder chosen last (kept in LASTFOLDER.DAT across runs); the
+  // folder chooser opens there.
   std::string m_strLastFolder;
+  std::string m_strLastFolderPath;
+  // The message at the end of a Save or Save All: stopped or done, the
+  // files written and failed, and the offer to open the output folder.
+  void ReportRunEnd(const std::string& strFolder, uint64_t nDue, uint64_t nHandled, uint64_t nWritten,
+                    uint64_t nFailed, bool bStopped);
   // Repaints the preview panel (once the view has one).
   void InvalidatePreviewPanel();
   // The drop hint stands exactly while the list is empty.
@@ -292,6 +319,11 @@ class CChildView : public wxWindow {
 // words wrapped within each.
 std::vector<wxString> WrapSettingsText(const wxString& text, int nWidth,
                                        const std::function<int(const wxString&)>& measure);
+
+// LASTFOLDER.DAT: the output folder chosen last, as its bytes. "" when the
+// file is missing or unreadable; saving replaces the file whole.
+std::string LoadLastOutputFolder(const std::string& strFile);
+bool SaveLastOutputFolder(const std::string& strFile, const std::string& strFolder);
 
 // Sets the sizing cursor of a border zone on pWnd; BORDER_NONE changes nothing.
 void SetBorderCursor(wxWindow* pWnd, int nZone);

@@ -1,6 +1,8 @@
 // The batch run: the selected or all entries resized into a folder the user
 // picks by the batch run's workers, with the progress window and stop
 // question.
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "childview.h"
@@ -8,6 +10,7 @@
 #include "batchrun.h"
 #include "browsefolder.h"
 #include "pathfuncs.h"
+#include "processspawn.h"
 #include "progressdlg.h"
 #include "quillmonstrings.h"
 #include "strformat.h"
@@ -20,7 +23,8 @@ void CChildView::RunResize(bool bAll) {
   // The chooser opens in the folder chosen last, the first time in the
   // folder of the first photo to be saved.
   std::string strFolder = m_strLastFolder;
-  if (strFolder.empty()) {
+  if (GetPathType(strFolder) != PATH_FOLDER) {
+    strFolder.clear();
     for (size_t i = 0; i < m_list.GetCount(); ++i) {
       if (bAll || m_list.IsSelected(i)) {
         const std::string& strPath = m_list.GetEntry(i)->m_strPath;
@@ -37,6 +41,7 @@ void CChildView::RunResize(bool bAll) {
   }
   if (GetPathType(strFolder) != PATH_FOLDER) return;
   m_strLastFolder = strFolder;
+  SaveLastOutputFolder(m_strLastFolderPath, strFolder);
 
   // The list cannot change during the run (only paints are delivered), but
   // the paths and the settings are taken first all the same: the workers
@@ -55,6 +60,8 @@ void CChildView::RunResize(bool bAll) {
   platform::Trace("batch-start " + std::to_string(nDue) + " " + strFolder);
   uint64_t nHandled = 0;
   uint64_t nFailed = 0;
+  uint64_t nWritten = 0;
+  bool bStopped = false;
   {
     CProgressRun run(this, arrDue.size());
     // The window paints and takes the stop click while the workers resize.
@@ -70,7 +77,8 @@ void CChildView::RunResize(bool bAll) {
     // failed write leaves nothing behind. A source gone from disk is skipped.
     waiting.bListOrder = false;
     RunBatch(settings, arrDue, strFolder, m_nSaveWorkers > 0 ? m_nSaveWorkers : platform::GetWorkerCount(),
-             [&run](size_t, const BatchFileResult& result) {
+             [&run, &nWritten](size_t, const BatchFileResult& result) {
+               if (!result.strOutput.empty()) ++nWritten;
                // The bar counts the entries handled so far, so it is full after the last.
                run.Advance(!result.bSkipped && result.strOutput.empty());
                return run.Poll();
@@ -78,18 +86,30 @@ void CChildView::RunResize(bool bAll) {
              waiting, arrRoots);
     nHandled = run.GetHandled();
     nFailed = run.GetFailed();
+    // A stop asked for while the last file was finishing stops nothing.
+    bStopped = run.IsStopped() && nHandled < nDue;
   }
-  platform::Trace("batch-end " + std::to_string(nHandled) + " " + std::to_string(nFailed));
+  platform::Trace("batch-end " + std::to_string(nHandled) + " " + std::to_string(nFailed) +
+                  (bStopped ? " stopped" : ""));
+  ReportRunEnd(strFolder, nDue, nHandled, nWritten, nFailed, bStopped);
+}
 
-  std::string strText = quillmon::LoadLangString(quillmon::IDS_COMPLETED_JA, quillmon::IDS_COMPLETED_EN);
-  long nStyle = wxOK | wxICON_NONE;
-  if (nFailed > 0) {
-    // Not plain success: how many files were not written.
-    strText += "\n" + platform::FormatResString(
-                           quillmon::LoadLangString(quillmon::IDS_FILES_NOT_SAVED_JA, quillmon::IDS_FILES_NOT_SAVED_EN)
-                               .c_str(),
-                           static_cast<int>(nFailed));
-    nStyle = wxOK | wxICON_WARNING;
+void CChildView::ReportRunEnd(const std::string& strFolder, uint64_t nDue, uint64_t nHandled,
+                              uint64_t nWritten, uint64_t nFailed, bool bStopped) {
+  using namespace quillmon;
+  auto count = [](uint64_t n) { return static_cast<int>(std::min<uint64_t>(n, INT_MAX)); };
+  // What happened first: a stop with how far it came, or the end.
+  std::string strText =
+      bStopped ? platform::FormatResString(LoadLangString(IDS_STOPPED_AT_JA, IDS_STOPPED_AT_EN).c_str(),
+                                           count(nHandled), count(nDue))
+               : LoadLangString(IDS_COMPLETED_JA, IDS_COMPLETED_EN);
+  strText += "\n" + platform::FormatResString(LoadLangString(IDS_RUN_COUNTS_JA, IDS_RUN_COUNTS_EN).c_str(),
+                                              count(nWritten), count(nFailed));
+  long nStyle = wxOK | (nFailed > 0 ? wxICON_WARNING : wxICON_NONE);
+  // With something written, the folder it went to is offered.
+  if (nWritten > 0) {
+    strText += "\n\n" + LoadLangString(IDS_OPEN_OUTPUT_JA, IDS_OPEN_OUTPUT_EN);
+    nStyle = wxYES_NO | (nFailed > 0 ? wxICON_WARNING : wxICON_QUESTION);
   }
-  QuillmonMessageBox(this, strText, nStyle);
+  if (QuillmonMessageBox(this, strText, nStyle) == wxYES) platform::OpenFolderOnDesktop(strFolder);
 }

@@ -1,6 +1,7 @@
 // The view's controls: eleven picture buttons, the list box, the two panels
 // and the two hint windows, and where they go for a client size.
 #include "childview.h"
+#include "trace.h"
 
 #include <wx/dcclient.h>
 
@@ -178,6 +179,14 @@ void CChildView::LayoutControls() {
   Place(m_pBtnDeleteAll, l.delAll);
   Place(m_pSettingsWnd, l.settingsPanel);
   Place(m_pBtnSettings, l.settingsButton);
+  // The settings panel is as tall as its text, so the button below it moves
+  // with the text.
+  auto place = [](const CRect& rc) {
+    return std::to_string(rc.left) + " " + std::to_string(rc.top) + " " + std::to_string(rc.Width()) + " " +
+           std::to_string(rc.Height());
+  };
+  platform::TraceState("settings-button", place(l.settingsButton));
+  platform::TraceState("preview-panel", place(l.preview));
   // A child window has no shape of its own here: the preview panel leaves
   // its cut-out corner unpainted, and the arrow buttons, made after it, lie
   // above it there.

@@ -64,7 +64,7 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
     CProgressRun run(this, gathered.size());
     // Thumbnails are made by workers; the rows arrive in the gathered order.
     OfferImages(gathered, run, [&run](size_t i, bool, bool bTick) {
-      run.SetPos(i);
+      run.SetPos(i + 1);
       return !bTick || run.Poll();
     }, roots);
   }

@@ -49,8 +49,11 @@ void CChildView::OnImagesAdded(int nPreviewBefore) {
 }
 
 void CChildView::RemoveImage(int nIndex) {
+  const CImgThumb* pEntry = nIndex >= 0 ? m_list.GetEntry(static_cast<size_t>(nIndex)) : nullptr;
+  const std::string strPath = pEntry != nullptr ? pEntry->m_strPath : std::string();
   const CImageList::RemoveResult result = m_list.Remove(nIndex);
   if (result == CImageList::REMOVE_NONE) return;
+  if (!m_bDestroyed) platform::Trace("removed " + strPath);
   if (m_wndList != nullptr) m_wndList->SyncRows();
   if (result == CImageList::REMOVE_PREVIEW_CHANGED) {
     DiscardPreviewPicture();
@@ -177,13 +180,14 @@ void CChildView::LoadImageList() {
   CImgThumbListBox* pList = CreateListBox();
   pList->Freeze();
   {
-    CProgressRun run(this, reader.GetLength());
+    // Counted in records, so the window's count reads as photos.
+    CProgressRun run(this, (reader.GetLength() + IMGDAT_RECORD_SIZE - 1) / IMGDAT_RECORD_SIZE);
     uint64_t nDone = 0;
     auto fnAfter = [&](size_t, bool bAdded, bool bTick) {
       // Records that add nothing (file gone, undecodable, duplicate) pass
       // without a step, a question or a paint.
       if (!bAdded) return true;
-      nDone += IMGDAT_RECORD_SIZE;
+      ++nDone;
       run.SetPos(nDone);
       return !bTick || run.Poll();
     };

@@ -11,11 +11,13 @@
 #include "helpwnd.h"
 #include "frameborder.h"
 #include "logownd.h"
+#include "modaltracker.h"
 #include "msgbox.h"
 #include "opacity.h"
 #include "resbitmap.h"
 #include "roundshape.h"
 #include "startupanim.h"
+#include "thumblistbox.h"
 #include "quillmonstrings.h"
 
 namespace {
@@ -27,6 +29,15 @@ namespace {
 bool BelongsTo(wxWindow* pWnd, std::initializer_list<const wxWindow*> tops) {
   wxWindow* pTop = wxGetTopLevelParent(pWnd);
   return pTop != nullptr && std::find(tops.begin(), tops.end(), pTop) != tops.end();
+}
+
+// Whether pWnd is the view's list box or lies in it (its scroll bar).
+bool IsInList(wxWindow* pWnd, CChildView* pView) {
+  const wxWindow* pList = pView->GetListBox();
+  for (; pWnd != nullptr && pList != nullptr; pWnd = pWnd->GetParent()) {
+    if (pWnd == pList) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -90,6 +101,8 @@ int CMainFrame::FilterEvent(wxEvent& event) {
   }
   auto* pTarget = wxDynamicCast(event.GetEventObject(), wxWindow);
   if (pTarget == nullptr || pTarget == m_pView ||
+      // The wheel scrolls the list under the pointer.
+      (type == wxEVT_MOUSEWHEEL && IsInList(pTarget, m_pView)) ||
       !BelongsTo(pTarget, {this, m_pLogoWnd, m_pView->GetDropHint(), m_pView->GetSettingsHint()})) {
     return Event_Skip;
   }
@@ -122,6 +135,9 @@ void CMainFrame::OnSize(wxSizeEvent& event) {
 }
 
 void CMainFrame::RaiseOwnedWindows() {
+  // Never over a dialog or message box: the frame is activated (and asks for
+  // this) also when an activation comes late, after a box has opened.
+  if (CModalTracker::IsAnyModalOpen()) return;
   for (wxWindow* pWnd : std::initializer_list<wxWindow*>{
            m_pView ? m_pView->GetDropHint() : nullptr,
            m_pView ? m_pView->GetSettingsHint() : nullptr, m_pLogoWnd}) {

@@ -33,8 +33,9 @@ class CMainFrame : public wxFrame, public wxEventFilter {
   bool IsStarting() const { return m_bStarting; }
 
   // Keys and wheel turns meant for another window of the frame or of its own
-  // popups (logo, hints) go to the view instead, so Escape and F1 work
-  // wherever the focus is; dialogs keep theirs.
+  // popups (logo, hints) go to the view instead, so Escape, F1 and the list's
+  // keys work wherever the focus is; dialogs keep theirs. A wheel turn over
+  // the list scrolls the list.
   int FilterEvent(wxEvent& event) override;
 
   // Puts the logo and the hint popups back above the frame (the window

@@ -32,6 +32,7 @@ void TraceDialog(wxDialog* pDialog) {
 
 int CModalTracker::Enter(wxDialog* pDialog) {
   m_arrOpen.push_back(pDialog);
+  ++s_nOpen;
   TraceDialog(pDialog);
   return wxID_NONE;
 }
@@ -39,7 +40,10 @@ int CModalTracker::Enter(wxDialog* pDialog) {
 void CModalTracker::Exit(wxDialog* pDialog) {
   platform::Trace("modal-end " + pDialog->GetTitle().utf8_string());
   auto it = std::find(m_arrOpen.rbegin(), m_arrOpen.rend(), pDialog);
-  if (it != m_arrOpen.rend()) m_arrOpen.erase(std::next(it).base());
+  if (it != m_arrOpen.rend()) {
+    m_arrOpen.erase(std::next(it).base());
+    --s_nOpen;
+  }
   if (m_pEnding == pDialog) m_pEnding = nullptr;
 }
 

@@ -13,6 +13,9 @@ class CModalTracker : public wxModalDialogHook {
   bool EndInnermost();
   // A modal dialog (or message box) is running.
   bool IsAnyOpen() const { return !m_arrOpen.empty(); }
+  // The same for the program's tracker, wherever it is asked (false while
+  // no tracker is registered).
+  static bool IsAnyModalOpen() { return s_nOpen > 0; }
 
  protected:
   int Enter(wxDialog* pDialog) override;
@@ -20,5 +23,6 @@ class CModalTracker : public wxModalDialogHook {
 
  private:
   std::vector<wxDialog*> m_arrOpen;
+  static inline int s_nOpen = 0;
   wxDialog* m_pEnding = nullptr;
 };

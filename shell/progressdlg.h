@@ -5,33 +5,60 @@
 
 #include <wx/dialog.h>
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 
+#include "lang.h"
+
+class wxButton;
 class wxGauge;
+class wxStaticText;
 
 class CProgressDlg : public wxDialog {
  public:
   // Creates, shows and activates the window, centred on the screen (under
   // Wayland, where the compositor places it, over its owner), with the bar's
-  // range 0..nUpper.
+  // range 0..nUpper, a Stop button, and under them the count ("38 / 221")
+  // and, once it can be estimated, the time left.
   CProgressDlg(wxWindow* pParent, int nUpper);
   ~CProgressDlg() override;
 
-  // Clamps nPos into the range, keeps it and shows it.
+  // Clamps nPos into the range, keeps it and shows it, with the count and
+  // the time left.
   void SetPos(int nPos);
   int GetPos() const { return m_nPos; }
+  // The count and time left as shown.
+  wxString GetText() const;
+
+  // The seconds left at the pace so far (nPos of nUpper done in dElapsed
+  // seconds), rounded up; -1 while there is nothing to go by (nothing done,
+  // less than a second passed) or nothing left.
+  static int EstimateSecondsLeft(int nPos, int nUpper, double dElapsed);
+  // "About 12 s left", "About 3 min left" (from 90 s on); "" for -1.
+  static std::string FormatTimeLeft(int nSeconds, int nLangId = platform::GetSystemDefaultLangID());
 
   // Takes one pending left (else right) button press of the program out of
   // the event queue, undelivered, and then asks whether to stop (136 / 148),
-  // in a message box owned by the progress window shown last.
+  // in a message box owned by the progress window shown last. A press on the
+  // Stop button is such a press.
   // True when the answer is Yes; false at once when no press was pending.
   static bool QueryAbort();
 
  private:
+  std::string FormatCount() const;
+  void UpdateText();
+
   wxGauge* m_pProgress = nullptr;
+  wxButton* m_pStop = nullptr;
+  wxStaticText* m_pText = nullptr;
   int m_nLower = 0;
   int m_nUpper = 0;
   int m_nPos = 0;
+  bool m_bStopPressed = false;
+  std::chrono::steady_clock::time_point m_start;
+  std::chrono::steady_clock::time_point m_lastEstimate;
+  std::string m_strTimeLeft;
 };
 
 // A long operation on the window thread (restoring the list, a drop, Save

@@ -131,13 +131,23 @@ CImgThumbListBox::CImgThumbListBox(wxWindow* pParent, int nId, CImageList* pList
                  wxBORDER_NONE | wxVSCROLL | wxCLIP_CHILDREN),
       m_pList(pList) {
   SetBackgroundColour(kRowColour);
-  // Keys and the wheel are inert here, so the scroll bar is the way to the
-  // rows below: it is always drawn, not only while the pointer hovers.
+  // The scroll bar is always drawn, not only while the pointer hovers.
   platform::ShowClassicScrollBars(GetHandle());
-  // Clicks toggle single rows; keys never move or change the selection (the
-  // frame hands them to the view).
+  // Clicks toggle single rows; keys never move or change the selection: the
+  // frame hands them to the view, whose list keys select all, remove and
+  // scroll. The wheel scrolls the rows.
   Bind(wxEVT_LEFT_DOWN, &CImgThumbListBox::OnLeftDown, this);
   Bind(wxEVT_LEFT_DCLICK, &CImgThumbListBox::OnLeftDClick, this);
+  Bind(wxEVT_CONTEXT_MENU, &CImgThumbListBox::OnContextMenu, this);
+  // The first row shown, told once it changes (a scroll is seen by its paint).
+  Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    const size_t nTop = GetVisibleRowsBegin();
+    if (nTop != m_nTracedTop) {
+      m_nTracedTop = nTop;
+      platform::Trace("list-top " + std::to_string(nTop));
+    }
+    event.Skip();
+  });
   Bind(wxEVT_KEY_DOWN, [](wxKeyEvent&) {});
   Bind(wxEVT_CHAR, [](wxKeyEvent&) {});
   // The caret row's focus frame comes and goes with the focus.
@@ -198,6 +208,28 @@ void CImgThumbListBox::OnLeftDown(wxMouseEvent& event) {
   if (auto* pView = dynamic_cast<CChildView*>(GetParent())) {
     pView->CallAfter(&CChildView::OnRowClick, nRow);
   }
+}
+
+void CImgThumbListBox::OnContextMenu(wxContextMenuEvent& event) {
+  auto* pView = dynamic_cast<CChildView*>(GetParent());
+  if (pView == nullptr) return;
+  // From the keyboard (Menu key) the position is unknown: the menu opens at
+  // the list's corner, for no row.
+  wxPoint pt = event.GetPosition();
+  int nRow = -1;
+  if (pt == wxDefaultPosition) {
+    pt = GetPosition() + wxPoint(10, 10);
+  } else {
+    const wxPoint ptClient = ScreenToClient(pt);
+    // Only a point on a row names one; the empty space below the rows names none.
+    if (ptClient.y >= 0 && static_cast<int>(GetVisibleRowsBegin()) + ptClient.y / THUMB_ROW_HEIGHT < GetRowCount()) {
+      nRow = RowFromPoint(ptClient);
+    }
+    pt = pView->ScreenToClient(pt);
+  }
+  // After the press has been handled, so the menu's own grab finds the
+  // pointer free.
+  pView->CallAfter([pView, nRow, pt] { pView->ShowListMenu(nRow, pt); });
 }
 
 void CImgThumbListBox::OnLeftDClick(wxMouseEvent& event) {

@@ -46,10 +46,13 @@ class CImgThumbListBox : public wxVListBox {
   wxCoord OnMeasureItem(size_t n) const override;
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftDClick(wxMouseEvent& event);
+  // A right click (or the Menu key): the view's menu for the row under it.
+  void OnContextMenu(wxContextMenuEvent& event);
   // Toggles row nRow and makes it the caret row.
   void ToggleRow(int nRow);
 
   CImageList* m_pList;
+  size_t m_nTracedTop = static_cast<size_t>(-1);
 };
 
 // The lines a row's text is drawn in within nWidth pixels: every line feed

@@ -106,6 +106,31 @@ TEST(TextWrap, BreaksAtLineFeedsSpacesAndBetweenCharacters) {
   EXPECT_EQ(lines[2], wxString::FromUTF8("い。"));
 }
 
+// Japanese wraps by Pango's line-breaking rules: a katakana word stays
+// whole where a line can end before it, a small kana or a closing mark never
+// starts a line, and a Latin word is never split while a break is at hand.
+TEST(TextWrap, JapaneseBreaksByItsRulesNotByCharacterCount) {
+  auto measure = [](const wxString& s) { return static_cast<int>(s.length()); };
+  const struct {
+    const char* text;
+    int width;
+    std::vector<const char*> lines;
+  } cases[] = {
+      // The drop hint's first line: not "JPEGファイルをドラッ" / "グアンドドロップで".
+      {"JPEGファイルをドラッグアンドドロップで", 12, {"JPEGファイルを", "ドラッグアンドドロップで"}},
+      // "ファイル" stays whole.
+      {"画像ファイルを追加", 5, {"画像", "ファイルを", "追加"}},
+      // No line starts with ッ or 。.
+      {"ドラッグ。", 2, {"ド", "ラッ", "グ。"}},
+      {"Drag-and-drop Jpeg files", 14, {"Drag-and-drop", "Jpeg files"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<wxString> expected;
+    for (const char* line : c.lines) expected.push_back(wxString::FromUTF8(line));
+    EXPECT_EQ(WrapText(wxString::FromUTF8(c.text), c.width, measure), expected) << c.text;
+  }
+}
+
 namespace {
 
 // The lowest row of dark pixels in the bitmap's columns x0..x1.

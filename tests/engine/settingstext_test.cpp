@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "lang.h"
+#include "photoinfo.h"
 #include "settingsfile.h"
 
 namespace {
+
+const char kInfoBasicEn[] = "\n\nDate and camera information are kept; the GPS position is removed.";
+const char kInfoBasicJa[] = "\n\n写真の情報は撮影日時とカメラの情報を残し、位置情報は削除";
 
 struct TextCase {
   const char* name;
@@ -80,8 +84,8 @@ TEST(FormatSettingsText, BothLanguages) {
     CResize r;
     // The fresh record is what the first case shows.
     if (&c == &cases[0]) {
-      EXPECT_EQ(FormatSettingsText(r, platform::LANGID_ENGLISH), c.english);
-      EXPECT_EQ(FormatSettingsText(r, platform::LANGID_JAPANESE), c.japanese);
+      EXPECT_EQ(FormatSettingsText(r, platform::LANGID_ENGLISH), std::string(c.english) + kInfoBasicEn);
+      EXPECT_EQ(FormatSettingsText(r, platform::LANGID_JAPANESE), std::string(c.japanese) + kInfoBasicJa);
     }
     r.m_nWidth = c.width;
     r.m_nHeight = c.height;
@@ -91,8 +95,42 @@ TEST(FormatSettingsText, BothLanguages) {
     r.m_nAspectMode = c.aspect;
     r.m_nInterpolation = c.interpolation;
     r.m_nRotation = c.rotation;
-    EXPECT_EQ(FormatSettingsText(r, platform::LANGID_ENGLISH), c.english) << c.name;
-    EXPECT_EQ(FormatSettingsText(r, platform::LANGID_JAPANESE), c.japanese) << c.name;
+    // (The default photo information choice closes every text.)
+    EXPECT_EQ(FormatSettingsText(r, platform::LANGID_ENGLISH), std::string(c.english) + kInfoBasicEn) << c.name;
+    EXPECT_EQ(FormatSettingsText(r, platform::LANGID_JAPANESE), std::string(c.japanese) + kInfoBasicJa) << c.name;
+  }
+}
+
+// The photo information choice and "only shrink" close the text, in both
+// languages.
+TEST(FormatSettingsText, PhotoInformationAndOnlyShrink) {
+  const struct {
+    int metadata;
+    bool noEnlarge;
+    const char* english;
+    const char* japanese;
+  } cases[] = {
+      {METADATA_BASIC, false, kInfoBasicEn, kInfoBasicJa},
+      {METADATA_NONE, false, "\n\nNo photo information is kept.", "\n\n写真の情報は残さない"},
+      {METADATA_ALL, true,
+       "\n\nAll photo information is kept.\n\nOnly shrink: photos smaller than the target are not enlarged.",
+       "\n\n写真の情報（撮影日時、カメラ、位置情報など）はすべて残す\n\n縮小のみ（元の画像より大きくはしない）"},
+      {METADATA_BASIC, true,
+       "\n\nDate and camera information are kept; the GPS position is removed."
+       "\n\nOnly shrink: photos smaller than the target are not enlarged.",
+       "\n\n写真の情報は撮影日時とカメラの情報を残し、位置情報は削除\n\n縮小のみ（元の画像より大きくはしない）"},
+  };
+  for (const auto& c : cases) {
+    CResize r;
+    r.m_nMetadata = c.metadata;
+    r.SetNoEnlarge(c.noEnlarge);
+    const std::string en = FormatSettingsText(r, platform::LANGID_ENGLISH);
+    const std::string ja = FormatSettingsText(r, platform::LANGID_JAPANESE);
+    const std::string strEn(c.english), strJa(c.japanese);
+    ASSERT_GE(en.size(), strEn.size());
+    ASSERT_GE(ja.size(), strJa.size());
+    EXPECT_EQ(en.substr(en.size() - strEn.size()), strEn) << c.metadata << c.noEnlarge;
+    EXPECT_EQ(ja.substr(ja.size() - strJa.size()), strJa) << c.metadata << c.noEnlarge;
   }
 }
 

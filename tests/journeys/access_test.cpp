@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -238,9 +239,20 @@ TEST_P(Access, ThePreviewIsShownAtDevicePixelsOnAScaledScreen) {
   ASSERT_EQ(frame.width, 1600) << "the 800 x 600 frame at twice the size";
   // Where the picture lies: centred in the preview panel (in view units),
   // the picture covering half its pixel size.
-  const ViewLayout layout = ComputeViewLayout(800, 600);
-  const int x = frame.x + 2 * (layout.preview.left + (layout.preview.Width() - (w + 1) / 2) / 2);
-  const int y = frame.y + 2 * (layout.preview.top + (layout.preview.Height() - (h + 1) / 2) / 2);
+  // The panel where the view placed it (it lies below the settings text,
+  // whose height follows the text).
+  CRect preview = ComputeViewLayout(800, 600).preview;
+  {
+    std::istringstream in(ReadFile(m_trace));
+    for (std::string line; std::getline(in, line);) {
+      int px = 0, py = 0, pw = 0, ph = 0;
+      if (std::sscanf(line.c_str(), "preview-panel %d %d %d %d", &px, &py, &pw, &ph) == 4) {
+        preview = CRect(px, py, px + pw, py + ph);
+      }
+    }
+  }
+  const int x = frame.x + 2 * (preview.left + (preview.Width() - (w + 1) / 2) / 2);
+  const int y = frame.y + 2 * (preview.top + (preview.Height() - (h + 1) / 2) / 2);
   const std::string expected =
       CommandOutput("convert '" + jpeg + "' -depth 8 rgb:- 2>/dev/null");
   ASSERT_EQ(expected.size(), static_cast<size_t>(w) * h * 3);

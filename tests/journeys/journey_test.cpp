@@ -57,6 +57,8 @@ struct Texts {
   const char* pszCompleted;
   const char* pszChooserTitle;
   const char* pszCountOneSelected;  // the count line's selected part for one row
+  const char* pszProgressTitle;     // the progress window's (unshown) title
+  const char* pszStopped;           // in the message that ends a stopped run
 };
 
 const Texts kEnglish = {"en_US.UTF-8",
@@ -65,14 +67,18 @@ const Texts kEnglish = {"en_US.UTF-8",
                         "Are you sure to abort?",
                         "The process has been completed.",
                         "Select folder in which you want to save resized images.",
-                        "(1 selected)"};
+                        "(1 selected)",
+                        "Working",
+                        "Stopped after "};
 const Texts kJapanese = {"ja_JP.UTF-8",
                          "縮小の設定",
                          "終了しますか？",
                          "中止しますか？",
                          "処理が完了しました。",
                          "縮小した画像を保存するフォルダを選択してください。",
-                         "中 1 個を選択しています"};
+                         "中 1 個を選択しています",
+                         "処理中",
+                         "枚を処理したところで中止しました。"};
 
 struct JourneyParam {
   const Texts* pTexts;
@@ -372,6 +378,17 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     return pid;
   }
 
+  // The settings button where the view last placed it: it moves with the
+  // settings text above it.
+  CRect SettingsButton() const {
+    CRect rc = ComputeViewLayout(800, 600).settingsButton;
+    for (const std::string& line : TraceLines()) {
+      int x = 0, y = 0, w = 0, h = 0;
+      if (std::sscanf(line.c_str(), "settings-button %d %d %d %d", &x, &y, &w, &h) == 4) rc = CRect{x, y, x + w, y + h};
+    }
+    return rc;
+  }
+
   // A point of the view's layout on the screen (the view fills the frame).
   static void ClickIn(const ScreenRect& frame, const CRect& rc) {
     Desktop::Click(frame.x + rc.left + rc.Width() / 2, frame.y + rc.top + rc.Height() / 2);
@@ -624,7 +641,7 @@ TEST_P(Journey, TypeACustomSizeAndALimitIntoTheSettings) {
   pid_t pid = StartResizer(3, frame);
   ASSERT_GT(frame.width, 0);
   size_t mark = TraceMark();
-  ClickIn(frame, kLayout.settingsButton);
+  ClickIn(frame, SettingsButton());
   DialogPlaces dlg = WaitDialog(m_texts.pszSettingsTitle, mark);
   ASSERT_GT(dlg.client.width, 0);
   ClickControl(dlg, 1018, 8);  // Custom
@@ -695,7 +712,8 @@ TEST_P(Journey, SaveAllIntoAFolderMadeInTheChooser) {
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark).empty());
   WaitStill();
   Shot("completed");
-  PressReturnUntilAnswered();
+  // (No to opening the output folder.)
+  Desktop::Key(kNo);
 
   ASSERT_TRUE(fs::is_directory(out));
   for (size_t i = 0; i < sources.size(); ++i) {
@@ -748,10 +766,7 @@ TEST_P(JourneyStop, StopALongRun) {
     unsigned long question = 0;
     unsigned long progress = 0;
     for (int i = 0; i < 100 && question == 0; ++i) {
-      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
-        ScreenRect r = Desktop::WindowRect(w);
-        if (r.height < 40 && r.width > 200) progress = w;
-      }
+      for (unsigned long w : Desktop::WindowsNamed(m_texts.pszProgressTitle)) progress = w;
       for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
         ScreenRect r = Desktop::WindowRect(w);
         if (w != progress && r.width < 800 && r.height >= 60 && r.height < 600) question = w;
@@ -791,8 +806,12 @@ TEST_P(JourneyStop, StopALongRun) {
   std::istringstream(end.substr(10)) >> nHandled >> nFailed;
   EXPECT_LT(nHandled, static_cast<int>(paths.size())) << "Yes did not stop the run";
   EXPECT_EQ(nFailed, 0);
-  ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark2).empty());
-  PressReturnUntilAnswered();
+  // The end says it was a stop; its question (open the folder) is answered No.
+  ASSERT_FALSE(WaitTrace("message ", mark2, 30000, [&](const std::string& line) {
+                 return line.find(m_texts.pszStopped) != std::string::npos;
+               }).empty()) << TraceText();
+  const size_t mark3 = TraceMark();
+  for (int i = 0; i < 3 && WaitTrace("modal-end", mark3, 3000).empty(); ++i) Desktop::Key(kNo);
   // Only whole outputs, one for each file handled.
   size_t nOutputs = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
@@ -816,7 +835,7 @@ TEST_P(Journey, EscapeReturnAndTheNextStart) {
   ASSERT_FALSE(settingsText.empty());
 
   size_t mark = TraceMark();
-  ClickIn(frame, kLayout.settingsButton);
+  ClickIn(frame, SettingsButton());
   ASSERT_GT(WaitDialog(m_texts.pszSettingsTitle, mark).client.width, 0);
   Desktop::Key("Escape");
   ASSERT_FALSE(WaitTrace("modal-end " + std::string(m_texts.pszSettingsTitle), mark).empty());

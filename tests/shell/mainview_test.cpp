@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -42,7 +43,8 @@ extern "C" int __real_open(const char* pszPath, int nFlags, ...);
 extern "C" int __wrap_open(const char* pszPath, int nFlags, ...);
 extern "C" int __wrap_open(const char* pszPath, int nFlags, ...) {
   mode_t mode = 0;
-  if (nFlags & O_CREAT) {
+  // (An unnamed file, O_TMPFILE, takes a mode too.)
+  if ((nFlags & O_CREAT) || (nFlags & O_TMPFILE) == O_TMPFILE) {
     va_list args;
     va_start(args, nFlags);
     mode = static_cast<mode_t>(va_arg(args, int));
@@ -103,6 +105,7 @@ class MainViewTest : public testing::Test {
     });
     SetBrowseForFolderHook([this](const std::string& prompt, std::string& folder) {
       m_prompts.push_back(prompt);
+      m_starts.push_back(folder);
       if (m_strFolderAnswer.empty()) return false;
       folder = m_strFolderAnswer;
       return true;
@@ -131,6 +134,8 @@ class MainViewTest : public testing::Test {
     CAppInfo info;
     info.strTitle = "Brindlecove Snapfit";
     m_pView = new CChildView(m_pFrame, info);
+    // The output folder chosen last is kept in the test's own folder.
+    m_pView->SetLastFolderPath(m_state / "LASTFOLDER.DAT");
     m_bFrameGone = false;
     m_pFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
       if (e.GetEventObject() == m_pFrame) m_bFrameGone = true;
@@ -209,6 +214,7 @@ class MainViewTest : public testing::Test {
   void Drag(int x, int y, int dx, int dy) { ASSERT_TRUE(DragWithXdotool(x, y, dx, dy)); }
 
   TempDir m_tmp;  // the temporary folder of the resizes
+  TempDir m_state;  // LASTFOLDER.DAT
   std::string m_strOldTmp;
   wxFrame* m_pFrame = nullptr;
   CChildView* m_pView = nullptr;
@@ -217,6 +223,7 @@ class MainViewTest : public testing::Test {
   std::vector<Box> m_boxes;
   std::map<std::string, int> m_answers;
   std::vector<std::string> m_prompts;
+  std::vector<std::string> m_starts;  // where the chooser was opened
   std::string m_strFolderAnswer;
 };
 
@@ -226,6 +233,13 @@ const char kNoSettings[] = "No resize settings.";
 const char kDelete[] = "Remove the selected photos from the list?";
 const char kDone[] = "The process has been completed.";
 const char kAbort[] = "Are you sure to abort?";
+
+// The message at the end of a whole run: the counts, and the offer to open
+// the output folder once something was written.
+std::string Done(int nWritten, int nFailed) {
+  return std::string(kDone) + "\nSaved: " + std::to_string(nWritten) + ", not saved: " + std::to_string(nFailed) +
+         "." + (nWritten > 0 ? "\n\nOpen the output folder?" : "");
+}
 
 struct Placement {
   int nId;
@@ -556,8 +570,8 @@ TEST_F(MainViewTest, BatchIntoTheSourceFolderNumbersEveryOutput) {
 
   m_strFolderAnswer = NoSlash(src.path());
   Command(CChildView::ID_SAVE_ALL);
-  EXPECT_EQ(Texts(), std::vector<std::string>{kDone});
-  EXPECT_EQ(m_boxes.back().nStyle, wxOK | wxICON_NONE);
+  EXPECT_EQ(Texts(), std::vector<std::string>{Done(3, 0)});
+  EXPECT_EQ(m_boxes.back().nStyle, wxYES_NO | wxICON_QUESTION);
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(ReadWholeFile(src / names[i]), originals[i]) << names[i];
   }
@@ -575,6 +589,38 @@ TEST_F(MainViewTest, BatchIntoTheSourceFolderNumbersEveryOutput) {
     }
   }
   EXPECT_EQ(strLeft, "") << m_pView->GetResize()->m_strOutputFile;
+}
+
+// The output folder chosen last is where the chooser opens, also after the
+// program was closed and started again; the end offers to open it.
+TEST_F(MainViewTest, TheLastOutputFolderIsRememberedAcrossStarts) {
+  TempDir src;
+  TempDir out;
+  Add(Photo(src, "a.jpg"));
+  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  m_strFolderAnswer = NoSlash(out.path());
+  Command(CChildView::ID_SAVE_ALL);
+  ASSERT_EQ(m_starts.size(), 1u);
+  EXPECT_EQ(m_starts[0], NoSlash(src.path())) << "the first time: the photos' folder";
+  EXPECT_EQ(Texts().back(), Done(1, 0));
+  CloseView();
+  OpenView();
+  EXPECT_EQ(m_pView->GetLastOutputFolder(), NoSlash(out.path()));
+  Add(Photo(src, "b.jpg"));
+  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  m_strFolderAnswer.clear();
+  Command(CChildView::ID_SAVE_ALL);
+  ASSERT_EQ(m_starts.size(), 2u);
+  EXPECT_EQ(m_starts[1], NoSlash(out.path()));
+  // A file that is no path of a folder any more (or garbage) is passed over.
+  ASSERT_TRUE(SaveLastOutputFolder(m_state / "LASTFOLDER.DAT", "/no/such/folder"));
+  CloseView();
+  OpenView();
+  Add(Photo(src, "c.jpg"));
+  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  Command(CChildView::ID_SAVE_ALL);
+  ASSERT_EQ(m_starts.size(), 3u);
+  EXPECT_EQ(m_starts[2], NoSlash(src.path()));
 }
 
 TEST_F(MainViewTest, BatchOfSelectedEntriesSkipsTakenNamesAndCountsFailures) {
@@ -595,8 +641,8 @@ TEST_F(MainViewTest, BatchOfSelectedEntriesSkipsTakenNamesAndCountsFailures) {
   m_boxes.clear();
   Command(CChildView::ID_SAVE);
   ASSERT_EQ(m_boxes.size(), 1u);
-  EXPECT_EQ(m_boxes[0].strText, std::string(kDone) + "\n1 file(s) could not be saved.");
-  EXPECT_EQ(m_boxes[0].nStyle, wxOK | wxICON_WARNING);
+  EXPECT_EQ(m_boxes[0].strText, Done(2, 1));
+  EXPECT_EQ(m_boxes[0].nStyle, wxYES_NO | wxICON_WARNING);
   EXPECT_EQ(ReadWholeFile(out / "a.jpg"), "someone else's");
   EXPECT_EQ(GetPathType(out / "a_0.jpg"), PATH_FILE);
   EXPECT_EQ(GetPathType(out / "b.jpg"), PATH_FOLDER);
@@ -631,7 +677,7 @@ TEST_F(MainViewTest, BatchKeepsAFileCreatedAtItsOutputNameDuringTheCopy) {
   g_onExclusiveOpen = race;
   m_strFolderAnswer = NoSlash(out.path());
   Command(CChildView::ID_SAVE_ALL);
-  EXPECT_EQ(Texts().back(), kDone);
+  EXPECT_EQ(Texts().back(), Done(1, 0));
   EXPECT_EQ(strRaced, out / "a.jpg");
   EXPECT_EQ(ReadWholeFile(out / "a.jpg"), "raced");
   CImg img;
@@ -666,7 +712,17 @@ TEST_F(MainViewTest, AClickDuringTheRunAsksAndYesStopsIt) {
        out.path(), std::to_string(pt.x), std::to_string(pt.y)});
   Command(CChildView::ID_SAVE_ALL);
   WaitProcess(pid);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{kAbort, kDone}));
+  // The end says it stopped, after how many, and what was written.
+  ASSERT_EQ(Texts().size(), 2u);
+  EXPECT_EQ(Texts()[0], kAbort);
+  int nHandled = -1, nDue = -1, nSaved = -1, nNotSaved = -1;
+  EXPECT_EQ(std::sscanf(Texts()[1].c_str(), "Stopped after %d of %d photos.\nSaved: %d, not saved: %d.", &nHandled,
+                        &nDue, &nSaved, &nNotSaved),
+            4)
+      << Texts()[1];
+  EXPECT_EQ(nDue, nCount);
+  EXPECT_LT(nHandled, nCount);
+  EXPECT_EQ(nNotSaved, 0);
   // The workers' files finished whole: every one written is a whole picture.
   size_t nWritten = 0;
   for (const auto& e : std::filesystem::directory_iterator(out.path())) {
@@ -678,6 +734,7 @@ TEST_F(MainViewTest, AClickDuringTheRunAsksAndYesStopsIt) {
   }
   EXPECT_GE(nWritten, 1u);
   EXPECT_LT(nWritten, static_cast<size_t>(nCount));
+  EXPECT_EQ(nWritten, static_cast<size_t>(nSaved));
   // The click pressed nothing and moved nothing.
   EXPECT_EQ(m_pFrame->GetPosition(), wxPoint(100, 80));
 }
@@ -711,8 +768,8 @@ TEST_F(MainViewTest, SaveAllWithWorkersNamesAndReportsAsOneWorkerDoes) {
     m_boxes.clear();
     Command(CChildView::ID_SAVE_ALL);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].strText, std::string(kDone) + "\n1 file(s) could not be saved.");
-    EXPECT_EQ(m_boxes[0].nStyle, wxOK | wxICON_WARNING);
+    EXPECT_EQ(m_boxes[0].strText, Done(5, 1));
+    EXPECT_EQ(m_boxes[0].nStyle, wxYES_NO | wxICON_WARNING);
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(out.path())) {
       CImg img;
@@ -750,7 +807,7 @@ TEST_F(MainViewTest, FreshSettingsSaveAPhonePortraitUpright) {
   EXPECT_EQ(m_pView->GetResize()->m_nRotation, ROTATE_UPRIGHT);
   m_strFolderAnswer = NoSlash(out.path());
   Command(CChildView::ID_SAVE_ALL);
-  EXPECT_EQ(Texts(), std::vector<std::string>{kDone});
+  EXPECT_EQ(Texts(), std::vector<std::string>{Done(1, 0)});
   CImg img;
   CSize size(0, 0);
   ASSERT_EQ(img.LoadFile(out / "phone.jpg", size, false), 0);

@@ -121,3 +121,66 @@ TEST_F(QueryAbortTest, SetPosClampsIntoTheRange) {
   EXPECT_TRUE(pProgress->IsShown());
   pProgress->Destroy();
 }
+
+// The window shows its bar at its size (156 by 12 dialog units), the count,
+// and a Stop button; a click on Stop asks the stop question as any click does.
+TEST_F(QueryAbortTest, TheWindowShowsTheBarTheCountAndAStopButtonThatAsks) {
+  auto* pProgress = new CProgressDlg(m_pFrame, 221);
+  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
+  auto* pStop = dynamic_cast<wxButton*>(pProgress->FindWindow(1503));
+  ASSERT_NE(pGauge, nullptr);
+  ASSERT_NE(pStop, nullptr);
+  ASSERT_TRUE(RunEventsUntil([pStop] { return pStop->IsShownOnScreen(); }));
+  RunEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(pGauge->GetSize(), wxSize(156 * 6 / 4, 12 * 13 / 8));
+  pProgress->SetPos(200);
+  EXPECT_EQ(pProgress->GetText(), "200 / 221");
+  pProgress->SetPos(38);
+  EXPECT_TRUE(pProgress->GetText().StartsWith("38 / 221"));
+  EXPECT_EQ(pStop->GetLabel(), "Stop");
+
+  const wxPoint pt = pStop->GetScreenPosition() + wxPoint(pStop->GetSize().x / 2, pStop->GetSize().y / 2);
+  pid_t pid = SpawnXdotool({"mousemove", std::to_string(pt.x), std::to_string(pt.y), "click", "1"});
+  bool bAborted = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!bAborted && std::chrono::steady_clock::now() < deadline) {
+    PumpPaintMessages();
+    bAborted = CProgressDlg::QueryAbort();
+  }
+  WaitProcess(pid);
+  EXPECT_TRUE(bAborted);
+  ASSERT_EQ(m_questions.size(), 1u);
+  EXPECT_EQ(m_questions[0], "Are you sure to abort?");
+  pProgress->Destroy();
+}
+
+TEST(ProgressTimeLeft, EstimatedFromThePaceOnceThereIsOne) {
+  struct Case {
+    int pos, upper;
+    double elapsed;
+    int seconds;
+  } cases[] = {
+      {0, 221, 5.0, -1},      // nothing done yet
+      {10, 221, 0.5, -1},     // too early to tell
+      {38, 221, 19.0, 92},    // 183 left at 2 a second: 91.5, rounded up
+      {221, 221, 60.0, -1},   // done
+      {1, 2, 1.0, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CProgressDlg::EstimateSecondsLeft(c.pos, c.upper, c.elapsed), c.seconds) << c.pos << " " << c.elapsed;
+  }
+  const struct {
+    int seconds;
+    const char* english;
+    const char* japanese;
+  } texts[] = {{-1, "", ""},
+               {0, "About 1 s left", "残り約 1 秒"},
+               {45, "About 45 s left", "残り約 45 秒"},
+               {89, "About 89 s left", "残り約 89 秒"},
+               {92, "About 2 min left", "残り約 2 分"},
+               {3600, "About 60 min left", "残り約 60 分"}};
+  for (const auto& t : texts) {
+    EXPECT_EQ(CProgressDlg::FormatTimeLeft(t.seconds, platform::LANGID_ENGLISH), t.english);
+    EXPECT_EQ(CProgressDlg::FormatTimeLeft(t.seconds, platform::LANGID_JAPANESE), t.japanese);
+  }
+}

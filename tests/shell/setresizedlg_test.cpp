@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "dlgtemplate.h"
+#include "furthersettingsdlg.h"
 #include "guitest.h"
 #include "imgfixtures.h"
 #include "imgthumb.h"
@@ -318,6 +320,77 @@ TEST_F(SetResizeDlgTest, LargeResultShowsTheNavigatorAndPans) {
   DragFromTo(pNavigator, ptGrab, ptGrab - wxPoint(300, 300));
   EXPECT_EQ(m_pDlg->GetPan(), CSize(0, 0));
   EXPECT_EQ(m_pDlg->GetNavigatorFrame().left, rcImage.left);
+}
+
+namespace {
+
+// A window's client area as the X server shows it (raw RGB bytes, read with
+// ImageMagick from the root window: what a person sees, other windows over
+// it included).
+std::string GrabScreen(wxWindow* pWnd) {
+  const wxRect rc(pWnd->GetScreenPosition(), pWnd->GetClientSize());
+  TempDir dir;
+  const std::string file = dir / "grab.rgb";
+  const std::string command = "import -window root -crop " + std::to_string(rc.width) + "x" +
+                              std::to_string(rc.height) + "+" + std::to_string(rc.x) + "+" + std::to_string(rc.y) +
+                              " -depth 8 'rgb:" + file + "'";
+  if (std::system(command.c_str()) != 0) return std::string();
+  return ReadWholeFile(file);
+}
+
+}  // namespace
+
+// Further Settings opened over the preview and closed again: the preview is
+// painted again where the dialog lay, not left with the dialog's picture.
+TEST_F(SetResizeDlgTest, ThePreviewIsRepaintedAfterFurtherSettingsCloses) {
+  CImg img;
+  MakePhotoLike(img, 1200, 900);
+  std::string strPath = m_dir / "photo.jpg";
+  WriteJpeg(img, strPath, 80);
+  m_pParent->AddEntry(strPath, 1200, 900);
+  Open({640, 480, 0, 0, 80});
+  ASSERT_TRUE(WaitForResult());
+  RunEventsUntil([] { return false; }, 300);
+  wxWindow* pArea = Item(1001);
+  const std::string before = GrabScreen(pArea);
+  ASSERT_FALSE(before.empty());
+
+  // The further dialog, placed over the preview, is closed once it is on
+  // the screen; what the preview showed meanwhile is kept.
+  class CCloser : public wxModalDialogHook {
+   public:
+    explicit CCloser(wxWindow* pArea) : m_pArea(pArea) {}
+    std::string m_covered;
+    bool m_bSeen = false;
+
+   protected:
+    int Enter(wxDialog* pDialog) override {
+      if (dynamic_cast<CFurtherSettingsDlg*>(pDialog) == nullptr) return wxID_NONE;
+      pDialog->CallAfter([this, pDialog] {
+        RunEventsUntil([pDialog] { return pDialog->IsShownOnScreen(); });
+        pDialog->Move(m_pArea->GetScreenPosition() + wxPoint(20, 20));
+        RunEventsUntil([] { return false; }, 500);
+        m_covered = GrabScreen(m_pArea);
+        m_bSeen = true;
+        pDialog->EndModal(wxID_OK);
+      });
+      return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+   private:
+    wxWindow* m_pArea;
+  } closer(pArea);
+  closer.Register();
+  ClickAt(Item(1036));
+  closer.Unregister();
+  ASSERT_TRUE(closer.m_bSeen);
+  ASSERT_NE(closer.m_covered, before) << "the further dialog did not lie over the preview";
+  // The same settings give the same picture again.
+  ASSERT_TRUE(WaitForResult());
+  EXPECT_TRUE(RunEventsUntil([&] { return GrabScreen(pArea) == before; }, 5000))
+      << "the preview still shows the further dialog's picture";
+  SaveScreenshot(m_pDlg, "setresize_after_further");
 }
 
 TEST_F(SetResizeDlgTest, SmallResultFitsAndHidesTheNavigator) {

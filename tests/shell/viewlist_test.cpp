@@ -16,10 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "childview.h"
+#include "choosephotos.h"
 #include "collectfiles.h"
 #include "guitest.h"
 #include "helpwnd.h"
@@ -240,30 +242,94 @@ TEST_F(ViewListTest, ClicksToggleOneRowEachAndMoveThePreview) {
   EXPECT_TRUE(settles({}, 2));
 }
 
-TEST_F(ViewListTest, KeysAndTheWheelDoNotMoveOrChangeTheSelection) {
-  AddPictures(10);
+// Real keys and wheel turns: the wheel scrolls the list; Page Up/Down,
+// Home/End and the arrows scroll it; Ctrl+A selects every row; Delete asks
+// as the Delete button does and removes the selected rows; none moves the
+// selection.
+TEST_F(ViewListTest, TheWheelAndTheKeysScrollSelectAllAndRemove) {
+  AddPictures(12);
   ClickList(wxPoint(150, 50));
   ASSERT_TRUE(RunEventsUntil([this] { return SelRows() == std::vector<int>{0}; }));
   ASSERT_TRUE(RunEventsUntil([this] { return m_pList->HasFocus(); }));
-  size_t nFirst = m_pList->GetVisibleRowsBegin();
-  // Real keys with the focus on the list.
-  RunXdotool({"key", "Down", "key", "space", "key", "End", "key", "Page_Down", "key", "shift+Down"});
-  ASSERT_TRUE(SettleEvents());
-  // And key events handed to the list itself.
-  for (int key : {WXK_DOWN, WXK_SPACE, WXK_END, WXK_PAGEDOWN}) {
-    wxKeyEvent event(wxEVT_KEY_DOWN);
-    event.m_keyCode = key;
-    event.SetEventObject(m_pList);
-    m_pList->GetEventHandler()->ProcessEvent(event);
-  }
-  ASSERT_TRUE(SettleEvents());
-  EXPECT_EQ(SelRows(), std::vector<int>{0});
-  EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
-  // Nor does the wheel scroll the list.
+  ASSERT_EQ(m_pList->GetVisibleRowsBegin(), 0u);
+  auto top = [this] { return m_pList->GetVisibleRowsBegin(); };
+
+  // Three wheel turns down over the list.
   wxPoint at = m_pList->ClientToScreen(wxPoint(200, 200));
-  RunXdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "5", "click", "5"});
-  ASSERT_TRUE(SettleEvents());
-  EXPECT_EQ(m_pList->GetVisibleRowsBegin(), nFirst);
+  ASSERT_TRUE(RunXdotoolWithEvents({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "--repeat",
+                                    "3", "--delay", "50", "5"}));
+  EXPECT_TRUE(RunEventsUntil([&] { return top() > 0; }, 3000)) << "the wheel did not scroll the list";
+  const struct {
+    const char* key;
+    std::function<bool(size_t before, size_t after)> moved;
+  } keys[] = {
+      {"Home", [](size_t, size_t after) { return after == 0; }},
+      {"Down", [](size_t before, size_t after) { return after == before + 1; }},
+      {"Page_Down", [](size_t before, size_t after) { return after > before + 1; }},
+      {"End", [this](size_t, size_t after) { return after + 4 >= m_pList->GetItemCount() && after > 0; }},
+      {"Up", [](size_t before, size_t after) { return after + 1 == before; }},
+      {"Page_Up", [](size_t before, size_t after) { return after + 1 < before; }},
+  };
+  for (const auto& k : keys) {
+    const size_t nBefore = top();
+    ASSERT_TRUE(RunXdotoolWithEvents({"key", k.key}));
+    EXPECT_TRUE(RunEventsUntil([&] { return k.moved(nBefore, top()); }, 3000))
+        << k.key << ": " << nBefore << " -> " << top();
+  }
+  EXPECT_EQ(SelRows(), std::vector<int>{0}) << "a key moved the selection";
+
+  // Ctrl+A, then Delete: the question, and Yes removes every row.
+  ASSERT_TRUE(RunXdotoolWithEvents({"key", "ctrl+a"}));
+  EXPECT_TRUE(RunEventsUntil([this] { return SelRows().size() == 12u; }, 3000));
+  m_nAnswer = wxNO;
+  ASSERT_TRUE(RunXdotoolWithEvents({"key", "Delete"}));
+  ASSERT_TRUE(RunEventsUntil([this] { return !m_questions.empty(); }, 3000));
+  EXPECT_EQ(m_questions.back(), "Remove the selected photos from the list?");
+  EXPECT_EQ(m_pView->GetImageCount(), 12u) << "No kept the rows";
+  SelectRows({3, 5});
+  m_nAnswer = wxYES;
+  ASSERT_TRUE(RunXdotoolWithEvents({"key", "Delete"}));
+  EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetImageCount() == 10u; }, 3000));
+  ExpectRowsMatchEntries();
+}
+
+// Photos added without a drop: Ctrl+O's file chooser and the list menu's
+// "Add a folder…" (answered through the choosers' test hook), each through
+// the drop's intake.
+TEST_F(ViewListTest, CtrlOAndTheListMenuAddPhotosAsADropDoes) {
+  std::vector<std::string> paths = AddPictures(2);
+  TempDir more;
+  CImg img;
+  MakeFlat(img, 40, 30, 10, 200, 10);
+  for (const char* name : {"x.jpg", "y.jpg"}) WriteJpeg(img, more / name);
+  more.WriteFile("notes.txt", "not a picture");
+  std::vector<bool> asked;
+  SetChoosePhotosHook([&](bool bFolder, std::vector<std::string>& arrPaths) {
+    asked.push_back(bFolder);
+    if (bFolder) {
+      std::string folder = more.path();
+      if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+      arrPaths = {folder};
+    } else {
+      arrPaths = {paths[0], more / "x.jpg"};  // one already listed
+    }
+    return true;
+  });
+  m_pView->SetFocus();
+  ASSERT_TRUE(RunXdotoolWithEvents({"key", "ctrl+o"}));
+  EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetImageCount() == 3u; }, 5000));
+  ASSERT_EQ(asked, std::vector<bool>{false});
+  EXPECT_EQ(EntryPaths().back(), more / "x.jpg");
+
+  // Right click on a row; the menu's second item, by the keyboard.
+  const wxPoint at = m_pList->ClientToScreen(wxPoint(150, 50));
+  ASSERT_TRUE(RunXdotoolWithEvents({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3", "sleep",
+                                    "0.8", "key", "Down", "sleep", "0.1", "key", "Down", "sleep", "0.1", "key",
+                                    "Return"}));
+  EXPECT_TRUE(RunEventsUntil([this] { return m_pView->GetImageCount() == 4u; }, 5000));
+  EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+  EXPECT_EQ(EntryPaths().back(), more / "y.jpg");
+  SetChoosePhotosHook(nullptr);
 }
 
 // The view keeps its rows, preview panel, count line and drop hint in step
@@ -307,13 +373,14 @@ TEST_F(ViewListTest, ImgDatRestoreSkipsMissingFilesAndShortTails) {
   ASSERT_EQ(unlink(paths[1].c_str()), 0);
   m_pView->LoadImageList();
   EXPECT_EQ(EntryPaths(), (std::vector<std::string>{paths[0], paths[2]}));
-  // The bar stopped at two records of three.
+  // The bar stopped at two records of three, and counts them as photos.
   CProgressDlg* pProgress = FindProgress();
   ASSERT_NE(pProgress, nullptr);
-  EXPECT_EQ(pProgress->GetPos(), 1024);
+  EXPECT_EQ(pProgress->GetPos(), 2);
+  EXPECT_EQ(pProgress->GetText(), "2 / 3");
   auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
   ASSERT_NE(pGauge, nullptr);
-  EXPECT_EQ(pGauge->GetRange(), 1536);
+  EXPECT_EQ(pGauge->GetRange(), 3);
   RunEventsUntil([] { return FindProgress() == nullptr; });
 
   // 1000 bytes: one whole record and a short tail.
@@ -377,7 +444,8 @@ TEST_F(ViewListTest, DroppedFolderTreeIsGatheredWholeAndJpegsAdded) {
   auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
   ASSERT_NE(pGauge, nullptr);
   EXPECT_EQ(pGauge->GetRange(), 8);
-  EXPECT_EQ(pProgress->GetPos(), 7);
+  // Full after the last file.
+  EXPECT_EQ(pProgress->GetPos(), 8);
   std::vector<std::string> added = EntryPaths();
   std::sort(added.begin(), added.end());
   EXPECT_EQ(added, (std::vector<std::string>{m_dir / "tree/a.jpg", m_dir / "tree/b.JPG",
