@@ -68,11 +68,11 @@ class CWxKickerUi : public IKickerUi {
     std::string host = strUrl.substr(strUrl.find("://") == std::string::npos ? 0 : strUrl.find("://") + 3);
     host = host.substr(0, host.find('/'));
     std::string userPrompt = platform::FormatResString(
-        kicker::LoadLangString(140, 141, m_nLangId).c_str(), host.c_str());
+        kicker::LoadLangString(kicker::IDS_LOGIN_USER_JA, kicker::IDS_LOGIN_USER_EN, m_nLangId).c_str(), host.c_str());
     wxString caption = wxTheApp->GetAppDisplayName();
     wxTextEntryDialog userDlg(nullptr, wxString::FromUTF8(userPrompt), caption);
     if (userDlg.ShowModal() != wxID_OK) return false;
-    wxPasswordEntryDialog pwDlg(nullptr, wxString::FromUTF8(kicker::LoadLangString(142, 143, m_nLangId)),
+    wxPasswordEntryDialog pwDlg(nullptr, wxString::FromUTF8(kicker::LoadLangString(kicker::IDS_LOGIN_PASSWORD_JA, kicker::IDS_LOGIN_PASSWORD_EN, m_nLangId)),
                                 caption);
     if (pwDlg.ShowModal() != wxID_OK) return false;
     strUser = userDlg.GetValue().ToStdString(wxConvUTF8);
