@@ -825,6 +825,46 @@ TEST_P(JourneyStop, StopALongRun) {
 // J6: Escape in the settings dialog closes only the dialog; Escape with the
 // focus in the list asks the close question, Return quits; the next start
 // restores the list and the settings.
+// A message over the empty list (Save All with nothing to save) stays above
+// the drop hint, also once the frame is clicked while it is open.
+TEST_P(Journey, TheDropHintStaysBeneathAMessage) {
+  ScreenRect frame;
+  pid_t pid = StartResizer(0, frame);
+  ASSERT_GT(frame.width, 0);
+  size_t mark = TraceMark();
+  ClickIn(frame, kLayout.saveAll);
+  ASSERT_FALSE(WaitTrace("message ", mark).empty());
+  unsigned long message = 0;
+  unsigned long hint = 0;
+  for (int i = 0; i < 100 && (message == 0 || hint == 0); ++i) {
+    for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+      ScreenRect r = Desktop::WindowRect(w);
+      if (r.width > 0 && r.width <= 200 && r.height >= 40 && r.height <= 120) hint = w;
+      if (r.width > 200 && r.width < 800 && r.height >= 60 && r.height <= 300) message = w;
+    }
+    if (message == 0 || hint == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(message, 0u) << "no message window";
+  ASSERT_NE(hint, 0u) << "no drop hint";
+  WaitStill(Desktop::WindowRect(message));
+  auto above = [&] {
+    std::vector<unsigned long> order = m_pDesktop->StackingOrder();
+    auto m = std::find(order.begin(), order.end(), message);
+    auto h = std::find(order.begin(), order.end(), hint);
+    return m != order.end() && h != order.end() && m > h;
+  };
+  EXPECT_TRUE(above()) << "the hint lies over the message";
+  // A click on the frame's banner activates the frame.
+  Desktop::Click(frame.x + 100, frame.y + 20);
+  WaitStill();
+  Shot("message-after-click");
+  EXPECT_TRUE(above()) << "the hint came over the message";
+  EXPECT_TRUE(m_pDesktop->IsUncovered(message));
+  Desktop::Key("Return");
+  ASSERT_FALSE(WaitTrace("modal-end", mark).empty()) << TraceText();
+  CloseResizer(pid);
+}
+
 TEST_P(Journey, EscapeReturnAndTheNextStart) {
   std::vector<std::string> sources = SeedList(3);
   SeedSettings(640, 480, 0, 70);
