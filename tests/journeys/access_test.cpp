@@ -97,12 +97,7 @@ class Access : public testing::TestWithParam<const Language*> {
     m_home = m_dir.MakeFolder("home");
     m_tmp = m_dir.MakeFolder("tmp");
     m_trace = m_dir / "trace.txt";
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    m_shots = std::string(SHOT_DIR) + "/" + name;
-    fs::remove_all(m_shots);
-    fs::create_directories(m_shots);
+    m_shots = MakeShotFolder(SHOT_DIR);
   }
 
   void TearDown() override {
@@ -130,16 +125,7 @@ class Access : public testing::TestWithParam<const Language*> {
   }
 
   std::string WaitTrace(const std::string& strPrefix, int nTimeoutMs = 30000) const {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    do {
-      std::istringstream in(ReadFile(m_trace));
-      std::string line;
-      while (std::getline(in, line)) {
-        if (line.rfind(strPrefix, 0) == 0) return line;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < end);
-    return std::string();
+    return WaitTraceLine(m_trace, strPrefix, 0, nTimeoutMs);
   }
 
   TempDir m_dir;

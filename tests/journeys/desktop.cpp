@@ -1,5 +1,8 @@
 #include "desktop.h"
 
+// Before Xlib, whose macros (None, Bool) would clash with its names.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
@@ -13,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -356,4 +361,34 @@ std::string Desktop::Look(const ScreenRect& rc) {
 
 void Desktop::Screenshot(const std::string& strPath) {
   CommandOutput("import -window root '" + strPath + "' 2>/dev/null");
+}
+
+std::vector<std::string> ReadTraceLines(const std::string& strTrace) {
+  std::vector<std::string> lines;
+  std::ifstream in(strTrace);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string WaitTraceLine(const std::string& strTrace, const std::string& strPrefix, size_t nFrom,
+                          int nTimeoutMs, const std::function<bool(const std::string&)>& pred) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+  do {
+    std::vector<std::string> lines = ReadTraceLines(strTrace);
+    for (size_t i = nFrom; i < lines.size(); ++i) {
+      if (lines[i].rfind(strPrefix, 0) == 0 && (!pred || pred(lines[i]))) return lines[i];
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (std::chrono::steady_clock::now() < end);
+  return std::string();
+}
+
+std::string MakeShotFolder(const std::string& strShotDir) {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::string folder = strShotDir + "/" + name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
 }

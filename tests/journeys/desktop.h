@@ -11,6 +11,7 @@
 
 #include "command.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,3 +105,15 @@ pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::
 // Waits up to nTimeoutMs for the process to end; its exit status, or -1 while
 // it still runs.
 int WaitForExit(pid_t pid, int nTimeoutMs);
+
+// The lines of a program's trace file (SNAPFIT_TRACE) so far.
+std::vector<std::string> ReadTraceLines(const std::string& strTrace);
+
+// Waits for a line of the trace after its first nFrom lines that starts with
+// strPrefix (and satisfies pred, when given); the line, or "" after nTimeoutMs.
+std::string WaitTraceLine(const std::string& strTrace, const std::string& strPrefix, size_t nFrom,
+                          int nTimeoutMs, const std::function<bool(const std::string&)>& pred = nullptr);
+
+// The running test's own folder for screenshots and its trace, below
+// strShotDir, made empty.
+std::string MakeShotFolder(const std::string& strShotDir);

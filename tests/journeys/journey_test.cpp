@@ -126,12 +126,7 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     ASSERT_GE(PhotoNames().size(), 10u) << "the photographs are missing; run tools/setup-debian.sh";
     m_home = m_dir.MakeFolder("home");
     m_trace = m_dir / "trace.txt";
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    m_shots = std::string(SHOT_DIR) + "/" + info->test_suite_name() + "." + info->name();
-    std::replace(m_shots.begin(), m_shots.end(), '/', '_');
-    m_shots = std::string(SHOT_DIR) + "/" + m_shots.substr(std::string(SHOT_DIR).size() + 1);
-    fs::remove_all(m_shots);
-    fs::create_directories(m_shots);
+    m_shots = MakeShotFolder(SHOT_DIR);
   }
 
   void TearDown() override {
@@ -202,27 +197,13 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     return paths;
   }
 
-  std::vector<std::string> TraceLines() const {
-    std::vector<std::string> lines;
-    std::ifstream in(m_trace);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> TraceLines() const { return ReadTraceLines(m_trace); }
 
   // Waits for a trace line after the first nFrom lines that starts with
   // strPrefix (and satisfies pred); the line, or "" after nTimeoutMs.
   std::string WaitTrace(const std::string& strPrefix, size_t nFrom = 0, int nTimeoutMs = 30000,
-                        const std::function<bool(const std::string&)>& pred = nullptr) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    do {
-      std::vector<std::string> lines = TraceLines();
-      for (size_t i = nFrom; i < lines.size(); ++i) {
-        if (lines[i].rfind(strPrefix, 0) == 0 && (!pred || pred(lines[i]))) return lines[i];
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < end);
-    return std::string();
+                        const std::function<bool(const std::string&)>& pred = nullptr) const {
+    return WaitTraceLine(m_trace, strPrefix, nFrom, nTimeoutMs, pred);
   }
   // Waits until pred holds for the trace's lines; whether it did within nTimeoutMs.
   bool WaitTraceLines(const std::function<bool(const std::vector<std::string>&)>& pred,
@@ -765,13 +746,16 @@ TEST_P(JourneyStop, StopALongRun) {
     // lies above the progress window. (Looked for until it shows.)
     unsigned long question = 0;
     unsigned long progress = 0;
-    for (int i = 0; i < 100 && question == 0; ++i) {
+    // (The question is told from the progress window, which is of its size
+    // too, only once that is known by its title.)
+    for (int i = 0; i < 100 && (question == 0 || progress == 0); ++i) {
       for (unsigned long w : Desktop::WindowsNamed(m_texts.pszProgressTitle)) progress = w;
-      for (unsigned long w : Desktop::WindowsOfProcess(pid)) {
+      question = 0;
+      for (unsigned long w : progress != 0 ? Desktop::WindowsOfProcess(pid) : std::vector<unsigned long>()) {
         ScreenRect r = Desktop::WindowRect(w);
         if (w != progress && r.width < 800 && r.height >= 60 && r.height < 600) question = w;
       }
-      if (question == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (question == 0 || progress == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (question != 0) WaitStill(Desktop::WindowRect(question));
     Shot(strShot);

@@ -103,12 +103,7 @@ class PhoneJourney : public testing::TestWithParam<const PhoneTexts*> {
     fs::copy_file(std::string(PROGRAM_DIR) + "/quillmon.bin", m_prog + "quillmon.bin");
     m_home = m_dir.MakeFolder("home");
     m_trace = m_dir / "trace.txt";
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    m_shots = std::string(SHOT_DIR) + "/" + name;
-    fs::remove_all(m_shots);
-    fs::create_directories(m_shots);
+    m_shots = MakeShotFolder(SHOT_DIR);
   }
 
   void TearDown() override {
@@ -173,27 +168,14 @@ class PhoneJourney : public testing::TestWithParam<const PhoneTexts*> {
     return env;
   }
 
-  std::vector<std::string> TraceLines() const {
-    std::vector<std::string> lines;
-    std::ifstream in(m_trace);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> TraceLines() const { return ReadTraceLines(m_trace); }
   size_t TraceMark() const { return TraceLines().size(); }
   std::string TraceText() const { return "the program's trace:\n" + ReadWholeFile(m_trace); }
   // The first line after nFrom that starts with strPrefix (and satisfies
   // pred); "" when none comes within nTimeoutMs.
   std::string WaitTrace(const std::string& strPrefix, size_t nFrom = 0, int nTimeoutMs = 30000,
                         const std::function<bool(const std::string&)>& pred = nullptr) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    do {
-      std::vector<std::string> lines = TraceLines();
-      for (size_t i = nFrom; i < lines.size(); ++i) {
-        if (lines[i].rfind(strPrefix, 0) == 0 && (!pred || pred(lines[i]))) return lines[i];
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < end);
-    return std::string();
+    return WaitTraceLine(m_trace, strPrefix, nFrom, nTimeoutMs, pred);
   }
   // The last count line the view drew.
   std::string LastCount() const {
