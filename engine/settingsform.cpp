@@ -32,6 +32,15 @@ int ValidateSettings(bool bCustomSize, int nWidth, int nHeight, bool bFileSizeMo
   return SETTINGS_VALID;
 }
 
+int ValidateSettings(const CResize& settings, bool bCustomSize, bool bFileSizeMode) {
+  return ValidateSettings(bCustomSize, settings.m_nWidth, settings.m_nHeight, bFileSizeMode,
+                          settings.m_nFileSizeKB);
+}
+
+void NormaliseSettings(CResize& settings, bool bFileSizeMode) {
+  if (!bFileSizeMode) settings.m_nFileSizeKB = 0;
+}
+
 ToggleGroup ToggleGroupFromValue(int nValue, int nThirdValue) {
   ToggleGroup g;
   g.bOn = nValue != 0;

@@ -36,6 +36,12 @@ enum {
 // Checks what the dialog holds; with bFileSizeMode off the limit is ignored.
 int ValidateSettings(bool bCustomSize, int nWidth, int nHeight, bool bFileSizeMode,
                      int nFileSizeKB);
+// The same check of a record's size and limit; it only reports.
+int ValidateSettings(const CResize& settings, bool bCustomSize, bool bFileSizeMode);
+
+// Puts a record in the form the dialog's OK hands out: without file size
+// mode (quality mode) the limit is 0.
+void NormaliseSettings(CResize& settings, bool bFileSizeMode);
 
 // A check box that enables two or three radios (retain aspect: inscribe /
 // outscribe; auto rotation: clockwise / counter-clockwise / turn the size and

@@ -244,8 +244,8 @@ void CSetResizeDlg::OnPrevNext(wxCommandEvent& event) {
 }
 
 bool CSetResizeDlg::Validate(bool bMessages) {
-  int nResult = ValidateSettings(IsDlgButtonChecked(this, IDC_CUSTOM), m_nWidth, m_nHeight,
-                                 IsDlgButtonChecked(this, IDC_FILESIZE_MODE), m_nFileSizeKB);
+  int nResult = ValidateSettings(*this, IsDlgButtonChecked(this, IDC_CUSTOM),
+                                 IsDlgButtonChecked(this, IDC_FILESIZE_MODE));
   if (nResult == SETTINGS_BAD_SIZE) {
     if (bMessages) {
       QuillmonMessageBox(this, quillmon::LoadLangString(quillmon::IDS_SIZE_RANGE_JA, quillmon::IDS_SIZE_RANGE_EN),
@@ -261,12 +261,22 @@ bool CSetResizeDlg::Validate(bool bMessages) {
     }
     return false;
   }
-  if (!IsDlgButtonChecked(this, IDC_FILESIZE_MODE)) m_nFileSizeKB = 0;
   return true;
 }
 
+void CSetResizeDlg::GetNormalisedSettings(CResize& settings) {
+  settings.CopySettingsFrom(*this);
+  ::NormaliseSettings(settings, IsDlgButtonChecked(this, IDC_FILESIZE_MODE));
+}
+
+void CSetResizeDlg::NormaliseSettings() {
+  ::NormaliseSettings(*this, IsDlgButtonChecked(this, IDC_FILESIZE_MODE));
+}
+
 void CSetResizeDlg::OnOK(wxCommandEvent&) {
-  if (Validate(true)) EndDialog(wxID_OK);
+  if (!Validate(true)) return;
+  NormaliseSettings();
+  EndDialog(wxID_OK);
 }
 
 void CSetResizeDlg::OnCancel(wxCommandEvent&) { EndDialog(wxID_CANCEL); }

@@ -50,10 +50,16 @@ class CSetResizeDlg : public wxDialog, public CResize {
   // superseding any under way. The picture shown and its size and byte count
   // stay until the new one arrives; invalid settings empty them at once.
   void RefreshPreview();
-  // Checks the settings for OK; with bMessages the reason is shown. Without
-  // a size limit the limit is set to 0.
+  // Checks the settings for OK; with bMessages the reason is shown. Only
+  // reports: the record is left as it is.
   using wxDialog::Validate;
   bool Validate(bool bMessages);
+  // Puts the record in the form OK hands out: in quality mode (no size
+  // limit) the limit is 0. The number in the limit's edit stays for a later
+  // switch back.
+  void NormaliseSettings();
+  // The settings a preview or OK uses, normalised, into settings.
+  void GetNormalisedSettings(CResize& settings);
 
   // What the preview shows now (for tests and diagnostics).
   bool HasResult() const { return m_pResultImg != nullptr; }

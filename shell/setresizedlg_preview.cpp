@@ -53,9 +53,13 @@ void CSetResizeDlg::StartPreview() {
     DeletePreview();
   } else {
     ++m_nBuilds;
+    // The preview shows what OK would hand out; the record itself stays as
+    // it is until then.
+    CResize settings;
+    GetNormalisedSettings(settings);
     // The navigator's picture is read from the same file, fitted into it.
     const wxSize sizeNavigator = m_pNavigatorWnd->GetClientSize();
-    m_maker.Start(*this, pEntry->m_strPath,
+    m_maker.Start(settings, pEntry->m_strPath,
                   CSize(std::max(1, sizeNavigator.x), std::max(1, sizeNavigator.y)));
   }
   m_pPreviewArea->Refresh();

@@ -57,6 +57,29 @@ TEST(ValidateSettings, CustomSizeAndLimitRanges) {
         << c.w << "x" << c.h << " " << c.kb;
 }
 
+TEST(ValidateSettings, CheckingLeavesTheRecordAndNormalisingClearsAnUnusedLimit) {
+  for (bool bFileSizeMode : {false, true}) {
+    CResize r;
+    r.m_nWidth = 700;
+    r.m_nHeight = 500;
+    r.m_nFileSizeKB = 250;
+    r.m_nQuality = 80;
+    CResize before;
+    before.CopySettingsFrom(r);
+    EXPECT_EQ(ValidateSettings(r, true, bFileSizeMode), SETTINGS_VALID);
+    EXPECT_TRUE(r.SameSettings(before)) << bFileSizeMode;
+    r.m_nWidth = 5000;  // invalid settings are not put right by the check either
+    before.CopySettingsFrom(r);
+    EXPECT_EQ(ValidateSettings(r, true, bFileSizeMode), SETTINGS_BAD_SIZE);
+    EXPECT_TRUE(r.SameSettings(before)) << bFileSizeMode;
+
+    NormaliseSettings(r, bFileSizeMode);
+    EXPECT_EQ(r.m_nFileSizeKB, bFileSizeMode ? 250 : 0);
+    r.m_nFileSizeKB = before.m_nFileSizeKB;
+    EXPECT_TRUE(r.SameSettings(before)) << "only the limit changes";
+  }
+}
+
 TEST(ToggleGroup, OffOnKeepsTheMarkedRadio) {
   ToggleGroup g = ToggleGroupFromValue(2);
   EXPECT_TRUE(g.bOn && g.bSecond && !g.bFirst);

@@ -224,8 +224,9 @@ TEST_F(SetResizeDlgTest, ClicksAndTypingChangeTheSettings) {
   EXPECT_FALSE(Item(1034)->IsEnabled());
   EXPECT_TRUE(Item(1025)->IsEnabled());
   EXPECT_EQ(Text(1034), "250");
+  // Checking leaves the record as it is; only OK clears the unused limit.
   EXPECT_TRUE(m_pDlg->Validate(false));
-  EXPECT_EQ(m_pDlg->m_nFileSizeKB, 0);
+  EXPECT_EQ(m_pDlg->m_nFileSizeKB, 250);
   EXPECT_EQ(m_pDlg->m_nQuality, 80);
   ClickButton(1010);
   EXPECT_EQ(m_pDlg->m_nFileSizeKB, 250);
@@ -265,6 +266,24 @@ TEST_F(SetResizeDlgTest, OkShowsTheRangeMessagesAndStaysOpenUntilValid) {
   EXPECT_EQ(m_pDlg->m_nFileSizeKB, 8192);
   // Ending the dialog deleted its preview file.
   EXPECT_TRUE(m_pDlg->m_strOutputFile.empty());
+}
+
+TEST_F(SetResizeDlgTest, OkInQualityModeHandsOutNoLimit) {
+  m_pParent->AddEntry(MakePicture("a.jpg", 400, 300), 400, 300);
+  m_pDlg = new CSetResizeDlg(1504, m_pParent, &m_pParent->m_pPreviewEntry);
+  m_pDlg->m_nFileSizeKB = 250;
+  int nLimitBeforeOk = -1;
+  m_pDlg->CallAfter([&] {
+    RunEventsUntil([this] { return Item(1035)->IsShownOnScreen(); });
+    ClickButton(1035);
+    RunEventsUntil([this] { return m_pDlg->HasResult() && !m_pDlg->IsPreviewPending(); });
+    nLimitBeforeOk = m_pDlg->m_nFileSizeKB;
+    ClickAt(Item(wxID_OK));
+  });
+  EXPECT_EQ(m_pDlg->ShowModal(), wxID_OK);
+  EXPECT_EQ(nLimitBeforeOk, 250) << "the preview changed the record";
+  EXPECT_EQ(m_pDlg->m_nFileSizeKB, 0);
+  EXPECT_TRUE(m_arrMessages.empty());
 }
 
 TEST_F(SetResizeDlgTest, CancelAndEscapeEndWithCancel) {
