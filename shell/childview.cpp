@@ -79,7 +79,8 @@ void CChildView::OnStartupWork() {
   if (m_bDestroyed) return;
   LoadImageList();
   m_pResize = LoadResizeSettings(m_strResizeDatPath);
-  if (m_pPreviewWnd) m_pPreviewWnd->Refresh();
+  // The restored list's first entry is previewed with the restored settings.
+  OnPreviewDue();
   if (m_pSettingsWnd) m_pSettingsWnd->Refresh();
   Refresh();
   StartJoinlyOnce();

@@ -250,6 +250,10 @@ class CChildView : public wxWindow {
                     uint64_t nFailed, bool bStopped);
   // Repaints the preview panel (once the view has one).
   void InvalidatePreviewPanel();
+  // The preview's entry or the settings changed: the preview for them is
+  // asked for (StartPreview, unless a picture is shown) and the panel
+  // repainted. The paint only draws what there is.
+  void OnPreviewDue();
   // The drop hint stands exactly while the list is empty.
   void UpdateDropHint();
   // Moves the preview one step back or on (ShowPrevImage, ShowNextImage).

@@ -118,7 +118,7 @@ void CChildView::OnSettingsCommand() {
   // The preview made with the old settings goes; the same entry is shown
   // again with the new ones.
   DiscardPreviewPicture();
-  if (m_pPreviewWnd) m_pPreviewWnd->Refresh();
+  OnPreviewDue();
   if (m_pSettingsWnd) m_pSettingsWnd->Refresh();
   if (m_pHelpSettings) m_pHelpSettings->Hide();
   // The settings panel is as tall as its text needs.

@@ -209,7 +209,6 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
 void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   const int W = rc.width;
   const int H = rc.height;
-  if (m_list.GetPreviewIndex() == -1 && !m_list.IsEmpty()) m_list.SetPreviewIndex(0);
   const int nPreview = m_list.GetPreviewIndex();
   std::unique_ptr<wxMemoryDC> pMem;
   std::unique_ptr<wxBitmap> pBmp;
@@ -217,7 +216,6 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   m_bCanPan = false;
   m_strPreviewCaption.clear();
   if (nPreview >= 0 && static_cast<size_t>(nPreview) < m_list.GetCount()) {
-    if (!m_pPreviewImg) StartPreview();
     pMem->SetFont(ViewFont());
     pMem->SetTextForeground(kPanelText);
     pMem->SetTextBackground(kPanel);
@@ -306,7 +304,7 @@ void CChildView::StartPreview() {
   const bool bSame = strSource == m_strPreviewSource && m_pResize->SameSettings(m_previewSettings);
   if (bSame && IsPreviewPending()) return;
   // A source that failed with these settings is not tried again at every
-  // paint; another entry or other settings try again.
+  // request; another entry or other settings try again.
   if (strSource == m_strFailedPreviewPath && m_pResize->SameSettings(m_failedPreviewSettings)) {
     return;
   }

@@ -70,7 +70,7 @@ void CChildView::OnDropFiles(const std::vector<std::string>& arrDropped) {
   }
   m_pSkipped = nullptr;
   pList->Thaw();
-  InvalidatePreviewPanel();
+  OnPreviewDue();
   // Pictures that could not be read are named, not dropped without a word.
   if (!skipped.IsEmpty()) {
     QuillmonMessageBox(this, skipped.FormatMessage(platform::GetSystemDefaultLangID()),

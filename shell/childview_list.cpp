@@ -24,6 +24,12 @@ void CChildView::InvalidatePreviewPanel() {
   if (m_pPreviewWnd != nullptr) m_pPreviewWnd->Refresh(true);
 }
 
+void CChildView::OnPreviewDue() {
+  // A view being taken down starts nothing more.
+  if (!m_bDestroyed && !m_pPreviewImg) StartPreview();
+  InvalidatePreviewPanel();
+}
+
 void CChildView::UpdateDropHint() {
   if (m_pHelpDrop != nullptr) m_pHelpDrop->Show(m_list.IsEmpty());
 }
@@ -43,7 +49,7 @@ bool CChildView::AddImage(const std::string& strPath) {
 void CChildView::OnImagesAdded(int nPreviewBefore) {
   if (m_wndList != nullptr) m_wndList->SyncRows();
   // The first entry of a list without preview is shown.
-  if (nPreviewBefore == -1 && m_list.GetPreviewIndex() != -1) InvalidatePreviewPanel();
+  if (nPreviewBefore == -1 && m_list.GetPreviewIndex() != -1) OnPreviewDue();
   DrawStatusText();
   UpdateDropHint();
 }
@@ -57,7 +63,7 @@ void CChildView::RemoveImage(int nIndex) {
   if (m_wndList != nullptr) m_wndList->SyncRows();
   if (result == CImageList::REMOVE_PREVIEW_CHANGED) {
     DiscardPreviewPicture();
-    InvalidatePreviewPanel();
+    OnPreviewDue();
   }
   DrawStatusText();
   UpdateDropHint();
@@ -82,7 +88,7 @@ void CChildView::StepPreview(bool bNext) {
   if (m_wndList == nullptr || m_list.IsEmpty()) return;
   DiscardPreviewPicture();
   m_list.StepPreview(bNext);
-  InvalidatePreviewPanel();
+  OnPreviewDue();
 }
 
 void CChildView::DiscardPreviewPicture() {
@@ -106,7 +112,7 @@ void CChildView::OnRowClick(int nRow) {
   DrawStatusText();
   DiscardPreviewPicture();
   m_list.ShowClickedRow(nRow);
-  InvalidatePreviewPanel();
+  OnPreviewDue();
 }
 
 void CChildView::SaveImageList() {

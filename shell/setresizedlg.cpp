@@ -110,6 +110,8 @@ void CSetResizeDlg::CreateControls(bool bJapanese) {
     pArea->SetBackgroundStyle(wxBG_STYLE_PAINT);
   }
   m_pPreviewArea->Bind(wxEVT_PAINT, &CSetResizeDlg::OnPaintPreview, this);
+  m_pPreviewArea->Bind(wxEVT_SIZE, &CSetResizeDlg::OnPreviewAreaSize, this);
+  m_pNavigatorWnd->Bind(wxEVT_SIZE, &CSetResizeDlg::OnPreviewAreaSize, this);
   m_pNavigatorWnd->Bind(wxEVT_PAINT, &CSetResizeDlg::OnPaintNavigator, this);
   m_pNavigatorWnd->Bind(wxEVT_MOTION, &CSetResizeDlg::OnNavigatorMouseMove, this);
   m_pNavigatorWnd->Bind(wxEVT_LEFT_DOWN, &CSetResizeDlg::OnNavigatorLButtonDown, this);

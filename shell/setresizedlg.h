@@ -102,6 +102,13 @@ class CSetResizeDlg : public wxDialog, public CResize {
   void OnPreviewResult(PreviewResult&& result);
   // Deletes the shown preview (file and pictures) and empties its texts.
   void DeletePreview();
+  // Where the shown result, its pan and the navigator's frame go, and
+  // whether the navigator is shown; called when the result, the pan or the
+  // areas' sizes change. Drawing only reads what it decided.
+  void LayoutPreview();
+  void OnPreviewAreaSize(wxSizeEvent& event);
+  // The shown part of the result in an area of sizeArea; keeps the pan
+  // inside the result.
   void ComputeShownRect(const wxSize& sizeArea);
   void DrawPreview(wxDC& dc, const wxSize& sizeArea);
   void DrawNavigator(wxDC& dc, const wxSize& sizeArea);

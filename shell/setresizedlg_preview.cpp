@@ -51,6 +51,7 @@ void CSetResizeDlg::StartPreview() {
   if (pEntry == nullptr || !Validate(false)) {
     m_maker.Cancel();
     DeletePreview();
+    LayoutPreview();
   } else {
     ++m_nBuilds;
     // The preview shows what OK would hand out; the record itself stays as
@@ -75,11 +76,6 @@ void CSetResizeDlg::OnPreviewResult(PreviewResult&& result) {
     m_pNavigatorImg = std::move(result.pFit);
     m_sizeResult = CSize(m_pResultImg->GetWidth(), m_pResultImg->GetHeight());
     m_ptPan = CSize(0, 0);
-    // Where it goes and whether the navigator is needed hold from now on,
-    // not only from the next paint.
-    const wxSize sizeArea = m_pPreviewArea->GetClientSize();
-    ComputeShownRect(sizeArea);
-    m_pNavigatorWnd->Show(m_sizeResult.cx > sizeArea.x || m_sizeResult.cy > sizeArea.y);
     // The texts describe the picture now shown, from the same file.
     FindWindow(IDC_RESULT_SIZE)
         ->SetLabel(wxString::Format(wxString::FromUTF8("%d × %d"), m_sizeResult.cx,
@@ -88,6 +84,7 @@ void CSetResizeDlg::OnPreviewResult(PreviewResult&& result) {
         ->SetLabel(wxString::Format("%5.2f KB (%d byte)", static_cast<double>(result.nBytes) / 1024,
                                     static_cast<int>(result.nBytes)));
   }
+  LayoutPreview();
   m_pPreviewArea->Refresh();
   m_pNavigatorWnd->Refresh();
 }
@@ -102,6 +99,35 @@ void CSetResizeDlg::DeletePreview() {
   m_rcNaviFrame = CRect();
   if (wxWindow* pSize = FindWindow(IDC_RESULT_SIZE)) pSize->SetLabel(wxString());
   if (wxWindow* pBytes = FindWindow(IDC_RESULT_BYTES)) pBytes->SetLabel(wxString());
+}
+
+void CSetResizeDlg::LayoutPreview() {
+  // The navigator is there exactly while a result larger than the preview
+  // area is shown.
+  const wxSize sizeArea = m_pPreviewArea->GetClientSize();
+  const bool bLarger = m_pResultImg && (m_sizeResult.cx > sizeArea.x || m_sizeResult.cy > sizeArea.y);
+  if (m_pNavigatorWnd->IsShown() != bLarger) m_pNavigatorWnd->Show(bLarger);
+  if (m_pResultImg) ComputeShownRect(sizeArea);
+  if (!m_pNavigatorImg) {
+    m_rcNaviFrame = CRect();
+    return;
+  }
+  // The scaled picture centred in the navigator, and the frame of the part
+  // shown over it.
+  const wxSize sizeNavigator = m_pNavigatorWnd->GetClientSize();
+  CSize sizeFit = m_sizeResult;
+  InscribeSize(sizeFit, sizeNavigator.x, sizeNavigator.y);
+  m_rcNaviImage.left = (sizeNavigator.x - sizeFit.cx) / 2;
+  m_rcNaviImage.top = (sizeNavigator.y - sizeFit.cy) / 2;
+  m_rcNaviImage.right = m_rcNaviImage.left + sizeFit.cx;
+  m_rcNaviImage.bottom = m_rcNaviImage.top + sizeFit.cy;
+  m_rcNaviFrame = NavigatorFrame(m_rcNaviImage, m_sizeResult, m_ptPan,
+                                 CSize(m_rcShown.Width(), m_rcShown.Height()));
+}
+
+void CSetResizeDlg::OnPreviewAreaSize(wxSizeEvent& event) {
+  LayoutPreview();
+  event.Skip();
 }
 
 void CSetResizeDlg::ComputeShownRect(const wxSize& sizeArea) {
@@ -127,16 +153,12 @@ void CSetResizeDlg::DrawPreview(wxDC& dc, const wxSize& sizeArea) {
   wxDC& memDC = *off.pDC;
 
   if (m_pResultImg) {
-    bool bLarger = m_sizeResult.cx > sizeArea.x || m_sizeResult.cy > sizeArea.y;
-    if (m_pNavigatorWnd->IsShown() != bLarger) m_pNavigatorWnd->Show(bLarger);
-    ComputeShownRect(sizeArea);
     if (m_rcShown.Width() > 0 && m_rcShown.Height() > 0) {
       memDC.DrawBitmap(MakeBitmap(*m_pResultImg, wxRect(m_ptPan.cx, m_ptPan.cy, m_rcShown.Width(),
                                                          m_rcShown.Height())),
                        m_rcShown.left, m_rcShown.top);
     }
   } else {
-    if (m_pNavigatorWnd->IsShown()) m_pNavigatorWnd->Hide();
     // The first preview of the dialog, or one after invalid settings, is
     // still being made: a quiet mark in place of the picture.
     if (IsPreviewPending()) {
@@ -155,24 +177,13 @@ void CSetResizeDlg::DrawNavigator(wxDC& dc, const wxSize& sizeArea) {
   wxDC& memDC = *off.pDC;
 
   if (m_pNavigatorImg) {
-    CSize sizeFit = m_sizeResult;
-    InscribeSize(sizeFit, sizeArea.x, sizeArea.y);
-    m_rcNaviImage.left = (sizeArea.x - sizeFit.cx) / 2;
-    m_rcNaviImage.top = (sizeArea.y - sizeFit.cy) / 2;
-    m_rcNaviImage.right = m_rcNaviImage.left + sizeFit.cx;
-    m_rcNaviImage.bottom = m_rcNaviImage.top + sizeFit.cy;
-    int cx = std::min(sizeFit.cx, m_pNavigatorImg->GetWidth());
-    int cy = std::min(sizeFit.cy, m_pNavigatorImg->GetHeight());
+    int cx = std::min(m_rcNaviImage.Width(), m_pNavigatorImg->GetWidth());
+    int cy = std::min(m_rcNaviImage.Height(), m_pNavigatorImg->GetHeight());
     if (cx > 0 && cy > 0) {
       memDC.DrawBitmap(MakeBitmap(*m_pNavigatorImg, wxRect(0, 0, cx, cy)), m_rcNaviImage.left,
                        m_rcNaviImage.top);
     }
-    ComputeShownRect(m_pPreviewArea->GetClientSize());
-    m_rcNaviFrame = NavigatorFrame(m_rcNaviImage, m_sizeResult, m_ptPan,
-                                   CSize(m_rcShown.Width(), m_rcShown.Height()));
     DrawFrameRect(memDC, ToWxRect(m_rcNaviFrame), 1);
-  } else {
-    m_rcNaviFrame = CRect();
   }
   off.CopyTo(dc);
 }
@@ -211,6 +222,7 @@ void CSetResizeDlg::OnNavigatorLButtonDown(wxMouseEvent& event) {
     // columns or rows, whatever the rounding of the small picture gives.
     if (rcFrame.right >= m_rcNaviImage.right) m_ptPan.cx = m_sizeResult.cx;
     if (rcFrame.bottom >= m_rcNaviImage.bottom) m_ptPan.cy = m_sizeResult.cy;
+    LayoutPreview();
     {
       wxClientDC dcPreview(m_pPreviewArea);
       DrawPreview(dcPreview, m_pPreviewArea->GetClientSize());

@@ -491,7 +491,7 @@ TEST_F(MainViewTest, OnlyTheNewestPreviewShowsAndARemovedEntryGetsNone) {
                                         nBytes / 1024.0, nBytes));
   };
 
-  // Two steps, each painted (which starts its preview) before any result
+  // Two steps, each painted (each step starts its preview) before any result
   // arrives: the quiet mark shows meanwhile, then only the last entry's.
   Command(CChildView::ID_NEXT);
   pPanel->Update();
