@@ -158,6 +158,9 @@ class CChildView : public wxWindow {
   // unless that is under way or failed already; the result is shown when it
   // arrives, and a newer request or DiscardPreview drops an older one.
   void StartPreview();
+  // Whether the shown preview is larger than the panel (and can be panned),
+  // with the pan held inside it; on a new picture and a panel size change.
+  void LayoutPreviewPicture();
   const CImg* GetPreviewImage() const { return m_pPreviewImg.get(); }
   // A preview is being made for the entry and settings now due.
   bool IsPreviewPending() const { return m_pPreviewMaker && m_pPreviewMaker->IsBusy(); }

@@ -107,6 +107,10 @@ void CChildView::CreateControls() {
   m_pHelpSettings = new CHelpWnd(bJa ? quillmon::IDS_NO_SETTINGS_JA : quillmon::IDS_NO_SETTINGS_EN, this);
   m_pBtnSettings = new CPictureButton(this, ID_SETTINGS, m_bmpSettingsBtn, 0, 1, false);
   m_pPreviewWnd = new CPanelWnd(this, ID_PREVIEW_PANEL, &CChildView::DrawPreviewPanel);
+  m_pPreviewWnd->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    LayoutPreviewPicture();
+    event.Skip();
+  });
   m_pBtnPrev = new CPictureButton(this, ID_PREV, m_bmpArrowBtns, 0, 2, false);
   m_pBtnNext = new CPictureButton(this, ID_NEXT, m_bmpArrowBtns, 1, 2, false);
   m_pBtnSave = new CPictureButton(this, ID_SAVE, m_bmpSaveBtns, 0, 2, false);
@@ -191,6 +195,7 @@ void CChildView::LayoutControls() {
   // its cut-out corner unpainted, and the arrow buttons, made after it, lie
   // above it there.
   Place(m_pPreviewWnd, l.preview);
+  LayoutPreviewPicture();
   Place(m_pBtnNext, l.next);
   Place(m_pBtnPrev, l.prev);
   Place(m_pBtnClose, l.close);

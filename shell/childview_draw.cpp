@@ -213,7 +213,6 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   std::unique_ptr<wxMemoryDC> pMem;
   std::unique_ptr<wxBitmap> pBmp;
   if (!CreateMemoryDC(&dc, pMem, pBmp, W, H, kPanel)) return;
-  m_bCanPan = false;
   m_strPreviewCaption.clear();
   if (nPreview >= 0 && static_cast<size_t>(nPreview) < m_list.GetCount()) {
     pMem->SetFont(ViewFont());
@@ -235,10 +234,8 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
         dst.y = (H - ih) / 2;
         dst.height = ih;
       }
-      if (W < iw || H < ih) m_bCanPan = true;
-      // Pixel for pixel from the pan offsets, held inside the picture.
-      m_nPanX = std::clamp(m_nPanX, 0, std::max(0, iw - dst.width));
-      m_nPanY = std::clamp(m_nPanY, 0, std::max(0, ih - dst.height));
+      // Pixel for pixel from the pan offsets (held inside the picture by
+      // LayoutPreviewPicture).
       if (s == 1) {
         wxMemoryDC src(m_bmpPreview);
         pMem->Blit(dst.x, dst.y, dst.width, dst.height, &src, m_nPanX, m_nPanY);
@@ -283,6 +280,16 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   dc.Blit(rc.x, rc.y, W, H, pMem.get(), 0, 0);
   dc.DestroyClippingRegion();
   UpdateAccessiblePreviewText();
+}
+
+void CChildView::LayoutPreviewPicture() {
+  m_bCanPan = false;
+  if (m_pPreviewWnd == nullptr || !m_pPreviewImg) return;
+  const wxSize panel = m_pPreviewWnd->GetClientSize();
+  const wxSize pic = GetPreviewSizeInView();
+  m_bCanPan = panel.x < pic.x || panel.y < pic.y;
+  m_nPanX = std::clamp(m_nPanX, 0, std::max(0, pic.x - panel.x));
+  m_nPanY = std::clamp(m_nPanY, 0, std::max(0, pic.y - panel.y));
 }
 
 int CChildView::GetPreviewScale() const {
@@ -336,6 +343,7 @@ void CChildView::OnPreviewResult(PreviewResult&& result) {
   m_bmpPreview = MakeBitmap(*m_pPreviewImg);
   m_nPanX = 0;
   m_nPanY = 0;
+  LayoutPreviewPicture();
   const int nBytes = static_cast<int>(result.nBytes);
   m_strResultCaption = platform::FormatResString("%d×%d, %5.2f KB (%d byte)",
                                                  m_pPreviewImg->GetWidth(),

@@ -97,6 +97,7 @@ void CChildView::DiscardPreviewPicture() {
     unlink(m_pResize->m_strOutputFile.c_str());
   }
   m_pPreviewImg.reset();
+  m_bCanPan = false;
   ForgetPreviewResult();
 }
 
