@@ -33,6 +33,12 @@ std::string GetPathWithoutExtension(const std::string& path) {
   return path.substr(0, FindExtension(path));
 }
 
+std::string GetPathFolder(const std::string& path) {
+  const size_t nSlash = path.find_last_of('/');
+  if (nSlash == std::string::npos) return std::string();
+  return path.substr(0, nSlash == 0 ? 1 : nSlash);
+}
+
 std::string GetPathFileName(const std::string& path) {
   // A component starts after a '/' that is followed by something other than
   // another '/' or the end, so "/a/b/" gives "b/".

@@ -25,6 +25,11 @@ std::string GetPathWithoutExtension(const std::string& path);
 // The last component ("IMG_0001.JPG"); a trailing '/' stays with it.
 std::string GetPathFileName(const std::string& path);
 
+// The folder a file's path names it in, up to its last '/' ("/photos" for
+// "/photos/IMG_0001.JPG", "/" for a file in the root); empty when there is
+// no '/'.
+std::string GetPathFolder(const std::string& path);
+
 // PATH_NONE, PATH_FILE or PATH_FOLDER. A name is taken when this is not
 // PATH_NONE; a dangling symbolic link is taken and counts as a file.
 int GetPathType(const std::string& path);

@@ -27,9 +27,7 @@ void CChildView::RunResize(bool bAll) {
     strFolder.clear();
     for (size_t i = 0; i < m_list.GetCount(); ++i) {
       if (bAll || m_list.IsSelected(i)) {
-        const std::string& strPath = m_list.GetEntry(i)->m_strPath;
-        const size_t nSlash = strPath.find_last_of('/');
-        if (nSlash != std::string::npos) strFolder = strPath.substr(0, nSlash == 0 ? 1 : nSlash);
+        strFolder = GetPathFolder(m_list.GetEntry(i)->m_strPath);
         break;
       }
     }

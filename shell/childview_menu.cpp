@@ -5,6 +5,7 @@
 
 #include "childview.h"
 #include "choosephotos.h"
+#include "pathfuncs.h"
 #include "processspawn.h"
 #include "quillmonstrings.h"
 #include "thumblistbox.h"
@@ -20,13 +21,6 @@ enum {
   ID_MENU_SELECT_ALL,
   ID_MENU_OPEN_FOLDER,
 };
-
-// The folder part of a path ("/" for a file in the root).
-std::string FolderOf(const std::string& strPath) {
-  const size_t nSlash = strPath.find_last_of('/');
-  if (nSlash == std::string::npos) return std::string();
-  return strPath.substr(0, nSlash == 0 ? 1 : nSlash);
-}
 
 }  // namespace
 
@@ -91,7 +85,7 @@ void CChildView::SelectAllImages() {
 
 std::string CChildView::GetChooserStart() const {
   // Where the photos were found last: the folder of the newest entry.
-  if (!m_list.IsEmpty()) return FolderOf(m_list.GetEntry(m_list.GetCount() - 1)->m_strPath);
+  if (!m_list.IsEmpty()) return GetPathFolder(m_list.GetEntry(m_list.GetCount() - 1)->m_strPath);
   const char* pszHome = std::getenv("HOME");
   return pszHome != nullptr ? pszHome : "";
 }
@@ -144,7 +138,7 @@ void CChildView::ShowListMenu(int nRow, const wxPoint& ptInView) {
       SelectAllImages();
       break;
     case ID_MENU_OPEN_FOLDER:
-      if (bRow) platform::OpenFolderOnDesktop(FolderOf(m_list.GetEntry(static_cast<size_t>(nRow))->m_strPath));
+      if (bRow) platform::OpenFolderOnDesktop(GetPathFolder(m_list.GetEntry(static_cast<size_t>(nRow))->m_strPath));
       break;
     default:
       break;

@@ -17,27 +17,29 @@ struct SplitCase {
   const char* extension;
   const char* withoutExtension;
   const char* fileName;
+  const char* folder;
 };
 
-TEST(PathSplit, ExtensionStemAndFileName) {
+TEST(PathSplit, ExtensionStemFileNameAndFolder) {
   const SplitCase cases[] = {
-      {"/photos/IMG_0001.JPG", ".JPG", "/photos/IMG_0001", "IMG_0001.JPG"},
-      {"/photos/a.b.jpeg", ".jpeg", "/photos/a.b", "a.b.jpeg"},
-      {"/out/README", "", "/out/README", "README"},
-      {"/my.photos/README", "", "/my.photos/README", "README"},
-      {"/photos/IMG 0001.jpg", ".jpg", "/photos/IMG 0001", "IMG 0001.jpg"},
-      {"/photos/a.b c", "", "/photos/a.b c", "a.b c"},  // a space after the dot
-      {"/photos/.hidden", ".hidden", "/photos/", ".hidden"},
-      {"/photos/trailing.", ".", "/photos/trailing", "trailing."},
-      {"name.jpg", ".jpg", "name", "name.jpg"},  // no folder
-      {"/photos/dir/", "", "/photos/dir/", "dir/"},
-      {"/", "", "/", "/"},
-      {"", "", "", ""},
+      {"/photos/IMG_0001.JPG", ".JPG", "/photos/IMG_0001", "IMG_0001.JPG", "/photos"},
+      {"/photos/a.b.jpeg", ".jpeg", "/photos/a.b", "a.b.jpeg", "/photos"},
+      {"/out/README", "", "/out/README", "README", "/out"},
+      {"/my.photos/README", "", "/my.photos/README", "README", "/my.photos"},
+      {"/photos/IMG 0001.jpg", ".jpg", "/photos/IMG 0001", "IMG 0001.jpg", "/photos"},
+      {"/photos/a.b c", "", "/photos/a.b c", "a.b c", "/photos"},  // a space after the dot
+      {"/photos/.hidden", ".hidden", "/photos/", ".hidden", "/photos"},
+      {"/photos/trailing.", ".", "/photos/trailing", "trailing.", "/photos"},
+      {"name.jpg", ".jpg", "name", "name.jpg", ""},  // no folder
+      {"/photos/dir/", "", "/photos/dir/", "dir/", "/photos/dir"},
+      {"/", "", "/", "/", "/"},
+      {"", "", "", "", ""},
   };
   for (const SplitCase& c : cases) {
     EXPECT_EQ(GetPathExtension(c.path), c.extension) << c.path;
     EXPECT_EQ(GetPathWithoutExtension(c.path), c.withoutExtension) << c.path;
     EXPECT_EQ(GetPathFileName(c.path), c.fileName) << c.path;
+    EXPECT_EQ(GetPathFolder(c.path), c.folder) << c.path;
   }
 }
 
