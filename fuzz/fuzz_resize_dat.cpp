@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   resize.ComputeTarget(40, 30, small);
   const int64_t pixels = static_cast<int64_t>(small.cx) * small.cy;
   const bool bFits = OutputFitsBudget(small, resize.m_nFileSizeKB != 0);
-  if (resize.m_nWidth >= 1 && resize.m_nHeight >= 1 && pixels > 256 * 256 && bFits) return 0;
+  // (A side of 0 is resized too, its size worked out from the other.)
+  if (pixels > 256 * 256 && bFits) return 0;
   if (resize.ResizeFile(SmallPicture())) {
     FUZZ_CHECK(bFits);
     FUZZ_CHECK(resize.m_sizeOutput == small);
