@@ -436,21 +436,21 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     size_t mark = TraceMark();
     Desktop::Key("Escape");
     ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCloseQuestion, mark).empty());
-    PressReturnUntilAnswered();
+    PressUntilAnswered();
     const int nExit = WaitForExit(pid, 30000);
     if (nExit != 0) Shot("not-closed");
     EXPECT_EQ(nExit, 0);
   }
 
-  // Presses Return in the message just traced until it ends. It is traced
+  // Presses strKey (Return unless told) in the message just traced until it ends. It is traced
   // when it is made; a compositor may give it the keys a moment after it
   // shows, and a person whose Return did nothing presses it again. Every
   // message takes the keys, under GNOME's window manager too (there a
   // message that followed the progress window once kept a grey title).
-  void PressReturnUntilAnswered() {
+  void PressUntilAnswered(const std::string& strKey = "Return") {
     const size_t mark = TraceMark();
     for (int i = 0; i < 3; ++i) {
-      Desktop::Key("Return");
+      Desktop::Key(strKey);
       if (!WaitTrace("modal-end", mark, 3000).empty()) return;
     }
     Shot("keys-not-taken");
@@ -1257,7 +1257,8 @@ TEST_P(JourneyWaylandOnly, TheProgressWindowStandsOverTheFrame) {
   }
   EXPECT_TRUE(bOver) << "the progress window was never seen over the frame's middle";
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark, 120000).empty()) << TraceText();
-  PressReturnUntilAnswered();
+  // (No to opening the output folder, whose window would take the keys.)
+  PressUntilAnswered(kNo);
   CloseResizer(pid);
 }
 
