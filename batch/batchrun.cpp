@@ -200,7 +200,7 @@ struct Resized {
 
 // The resize half of an entry: everything but the copy, which RunBatch does
 // in list order.
-Resized ResizeToTemp(const CResize& settings, const std::string& strSource) {
+Resized ResizeToTemp(const CResizeSettings& settings, const std::string& strSource) {
   Resized resized;
   BatchFileResult& result = resized.result;
   result.strSource = strSource;
@@ -208,11 +208,10 @@ Resized ResizeToTemp(const CResize& settings, const std::string& strSource) {
     result.bSkipped = true;
     return resized;
   }
-  CResize resize;
-  resize.CopySettingsFrom(settings);
+  CResize resize(settings);
   const bool bDone = resize.ResizeFile(strSource, &resized.data);
-  if (bDone) resized.temp = CTempFile(resize.m_strOutputFile);
-  if (!bDone || GetPathType(resize.m_strOutputFile) == PATH_NONE) {
+  resized.temp = resize.TakeOutputFile();
+  if (!bDone || GetPathType(resized.temp.GetPath()) == PATH_NONE) {
     result.strError = resize.m_strError.empty() ? "cannot be resized" : resize.m_strError;
     resized.temp.Remove();
     resized.data.clear();
@@ -254,14 +253,14 @@ constexpr std::chrono::milliseconds kWaitStep(30);
 
 }  // namespace
 
-BatchFileResult ResizeIntoFolder(const CResize& settings, const std::string& strSource,
+BatchFileResult ResizeIntoFolder(const CResizeSettings& settings, const std::string& strSource,
                                  const std::string& strFolder) {
   Resized resized = ResizeToTemp(settings, strSource);
   return CopyIntoFolder(resized, strFolder, nullptr);
 }
 
 std::vector<BatchFileResult> RunBatch(
-    const CResize& settings, const std::vector<std::string>& sources, const std::string& strFolder,
+    const CResizeSettings& settings, const std::vector<std::string>& sources, const std::string& strFolder,
     int nJobs, const std::function<bool(size_t nIndex, const BatchFileResult& result)>& fnProgress,
     const BatchWaiting& waiting, const std::vector<std::string>& arrRoots) {
   std::vector<BatchFileResult> results(sources.size());

@@ -64,7 +64,7 @@ struct BatchFileResult {
 // holding the eight settings into a temporary file, write what was resized
 // to the output folder under the source's name (numbered when taken) and
 // delete the temporary file.
-BatchFileResult ResizeIntoFolder(const CResize& settings, const std::string& strSource,
+BatchFileResult ResizeIntoFolder(const CResizeSettings& settings, const std::string& strSource,
                                  const std::string& strFolder);
 
 // How the calling thread of RunBatch takes part while workers resize: a
@@ -101,7 +101,7 @@ struct BatchWaiting {
 // applies inside each folder. A sub-folder that cannot be made fails that
 // source.
 std::vector<BatchFileResult> RunBatch(
-    const CResize& settings, const std::vector<std::string>& sources, const std::string& strFolder,
+    const CResizeSettings& settings, const std::vector<std::string>& sources, const std::string& strFolder,
     int nJobs, const std::function<bool(size_t nIndex, const BatchFileResult& result)>& fnProgress,
     const BatchWaiting& waiting = BatchWaiting(),
     const std::vector<std::string>& arrRoots = std::vector<std::string>());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,7 @@ std::string FormatDuration(double seconds) {
 }
 
 struct Options {
-  CResize settings;
+  CResizeSettings settings;
   std::string strOutput;
   std::vector<std::string> inputs;
   int nJobs = 0;
@@ -150,13 +151,13 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp, bool& bVersion
   // other options override what the file says.
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--settings") == 0 && i + 1 < argc) {
-      std::unique_ptr<CResize> loaded = LoadResizeSettings(argv[i + 1]);
+      std::optional<CResizeSettings> loaded = LoadResizeSettings(argv[i + 1]);
       if (!loaded) {
         Say(stderr, IDS_BATCH_CANNOT_READ_SETTINGS_JA, IDS_BATCH_CANNOT_READ_SETTINGS_EN, argv[i + 1],
             std::strerror(errno));
         return false;
       }
-      opts.settings.CopySettingsFrom(*loaded);
+      opts.settings = *loaded;
     }
   }
   bool bQualityGiven = false, bLimitGiven = false, bSizeGiven = false;
@@ -269,7 +270,7 @@ bool ParseArgs(int argc, char** argv, Options& opts, bool& bHelp, bool& bVersion
   if (bQualityGiven) opts.settings.m_nFileSizeKB = 0;
   // A settings file from elsewhere may hold any number; what the options
   // would refuse is refused here too, before any picture is touched.
-  const CResize& s = opts.settings;
+  const CResizeSettings& s = opts.settings;
   if (pszSettings && !bSizeGiven &&
       (s.m_nWidth < 16 || s.m_nWidth > 4096 || s.m_nHeight < 16 || s.m_nHeight > 4096)) {
     Say(stderr, IDS_BATCH_SETTINGS_SIZE_JA, IDS_BATCH_SETTINGS_SIZE_EN, pszSettings, s.m_nWidth,

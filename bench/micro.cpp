@@ -95,7 +95,7 @@ void BM_ResizeFileSizeSearch(benchmark::State& state) {
   int trials = 0;
   r.m_fnTrialObserver = [&](int, int64_t) { ++trials; };
   for (auto _ : state) {
-    if (r.ResizeFile(src)) unlink(r.m_strOutputFile.c_str());
+    r.ResizeFile(src);  // the next resize deletes the file of this one
   }
   state.counters["trials"] = benchmark::Counter(trials, benchmark::Counter::kAvgIterations);
   unlink(src.c_str());

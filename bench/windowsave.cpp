@@ -44,7 +44,7 @@ void RunEventsFor(int nMs) {
 
 int MakeSettings(int argc, char** argv) {
   if (argc != 6) return 2;
-  CResize settings;
+  CResizeSettings settings;
   settings.m_nWidth = std::atoi(argv[2]);
   settings.m_nHeight = std::atoi(argv[3]);
   settings.m_nFileSizeKB = std::atoi(argv[4]);

@@ -19,7 +19,7 @@ namespace {
 struct Task {
   std::shared_ptr<std::atomic<uint64_t>> pLatest;
   uint64_t nGeneration = 0;
-  std::unique_ptr<CResize> pSettings;
+  CResizeSettings settings;
   std::string strSource;
   CSize sizeFit;
   // Posts the finished result to the window's thread.
@@ -30,14 +30,14 @@ struct Task {
 
 PreviewResult MakePreview(Task& task) {
   PreviewResult result;
-  CResize& resize = *task.pSettings;
+  CResize resize(task.settings);
   // A newer preview of the same maker stops this one at the next step.
   resize.m_fnCancelled = [&task] { return task.IsStale(); };
   if (!resize.ResizeFile(task.strSource)) {
     result.strError = resize.m_strError;
     return result;
   }
-  result.file = CTempFile(resize.m_strOutputFile);
+  result.file = resize.TakeOutputFile();
   result.nBytes = GetPathFileSize(result.file.GetPath());
   auto pImg = std::make_unique<CImg>();
   CSize size(0, 0);
@@ -131,14 +131,13 @@ CPreviewMaker::CPreviewMaker(PostFn fnPost, DeliverFn fnDeliver)
 
 CPreviewMaker::~CPreviewMaker() { Cancel(); }
 
-void CPreviewMaker::Start(const CResize& settings, const std::string& strSource, CSize sizeFit) {
+void CPreviewMaker::Start(const CResizeSettings& settings, const std::string& strSource, CSize sizeFit) {
   const uint64_t nGeneration = ++*m_pLatest;
   m_pReceiver->bBusy = true;
   Task task;
   task.pLatest = m_pLatest;
   task.nGeneration = nGeneration;
-  task.pSettings = std::make_unique<CResize>();
-  task.pSettings->CopySettingsFrom(settings);
+  task.settings = settings;
   task.strSource = strSource;
   task.sizeFit = sizeFit;
   std::weak_ptr<Receiver> wpReceiver = m_pReceiver;

@@ -27,8 +27,8 @@ struct PreviewResult {
   PreviewResult& operator=(const PreviewResult&) = delete;
   PreviewResult(PreviewResult&&) = default;
   PreviewResult& operator=(PreviewResult&&) = default;
-  // Hands the temporary file over to the caller, who deletes it.
-  std::string TakeFile() { return file.Release(); }
+  // Hands the temporary file over to the caller.
+  CTempFile TakeFile() { return std::move(file); }
 
   bool bOk = false;
   CTempFile file;              // the temporary JPEG, deleted unless taken
@@ -54,7 +54,7 @@ class CPreviewMaker {
 
   // Starts a preview of strSource with the settings of settings (copied);
   // sizeFit, when not 0 x 0, asks for the fitted picture too.
-  void Start(const CResize& settings, const std::string& strSource, CSize sizeFit = CSize());
+  void Start(const CResizeSettings& settings, const std::string& strSource, CSize sizeFit = CSize());
   // Supersedes every preview under way without starting another.
   void Cancel();
   // A started preview has not been delivered or cancelled yet.

@@ -12,21 +12,7 @@
 #include "newfile.h"
 #include "pathfuncs.h"
 
-void CResize::CopySettingsFrom(const CResize& other) {
-  m_nWidth = other.m_nWidth;
-  m_nHeight = other.m_nHeight;
-  m_bPortrait = other.m_bPortrait;
-  m_nFileSizeKB = other.m_nFileSizeKB;
-  m_nQuality = other.m_nQuality;
-  m_nAspectMode = other.m_nAspectMode;
-  m_nInterpolation = other.m_nInterpolation;
-  m_nRotation = other.m_nRotation;
-  m_nMetadata = other.m_nMetadata;
-  m_bNoEnlarge = other.m_bNoEnlarge;
-  m_bKeepFolders = other.m_bKeepFolders;
-}
-
-bool CResize::SameSettings(const CResize& other) const {
+bool CResizeSettings::operator==(const CResizeSettings& other) const {
   return m_nWidth == other.m_nWidth && m_nHeight == other.m_nHeight &&
          m_bPortrait == other.m_bPortrait && m_nFileSizeKB == other.m_nFileSizeKB &&
          m_nQuality == other.m_nQuality && m_nAspectMode == other.m_nAspectMode &&
@@ -35,7 +21,7 @@ bool CResize::SameSettings(const CResize& other) const {
          m_bKeepFolders == other.m_bKeepFolders;
 }
 
-int CResize::ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const {
+int CResizeSettings::ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const {
   int nTargetW = m_nWidth;
   int nTargetH = m_nHeight;
   // Portrait only turns a landscape target; a square or tall one stays.
@@ -141,6 +127,7 @@ bool WriteTempFile(std::string& strPath, const std::vector<uint8_t>& data, std::
 }  // namespace
 
 bool CResize::ResizeFile(const std::string& strSource, std::vector<uint8_t>* pEncoded) {
+  m_output.Remove();
   m_strError.clear();
   m_nQualityUsed = 0;
   m_sizeOutput = CSize();
@@ -190,7 +177,6 @@ bool CResize::ResizeFile(const std::string& strSource, std::vector<uint8_t>* pEn
           : std::vector<uint8_t>();
   const bool bGrey = info.bGrey;
 
-  MakeTempFileName(m_strOutputFile, ".jpg");
   std::vector<uint8_t> chosen;
   int nQuality = m_nQuality;
   if (m_nFileSizeKB == 0) {
@@ -249,7 +235,10 @@ bool CResize::ResizeFile(const std::string& strSource, std::vector<uint8_t>* pEn
     }
   }
   InsertJpegSegment(chosen, segment);
-  if (!WriteTempFile(m_strOutputFile, chosen, m_strError)) return false;
+  std::string strOutput;
+  MakeTempFileName(strOutput, ".jpg");
+  if (!WriteTempFile(strOutput, chosen, m_strError)) return false;
+  m_output = CTempFile(strOutput);
   if (pEncoded != nullptr) *pEncoded = std::move(chosen);
   m_nQualityUsed = nQuality < 1 ? 1 : (nQuality > 100 ? 100 : nQuality);
   m_sizeOutput = CSize(img.GetWidth(), img.GetHeight());

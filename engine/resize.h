@@ -1,5 +1,6 @@
-// The resize settings record: eight integers that drive every resize, and the
-// path of the temporary file the record's last resize wrote.
+// The resize settings (eight integers that drive every resize, and the
+// options this program added), a plain value; and the resizer of one file,
+// which owns the temporary JPEG its last resize wrote.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "newfile.h"
 #include "photoinfo.h"
 
 enum {
@@ -70,20 +72,10 @@ constexpr int RESIZE_MAX_SIDE = 65500;
 // the memory.
 bool OutputFitsBudget(CSize size, bool bSizeLimit);
 
-class CResize {
- public:
-  CResize() = default;
-  // A record is never copied whole: m_strOutputFile belongs to the object
-  // that made the file. Copy the settings with CopySettingsFrom().
-  CResize(const CResize&) = delete;
-  CResize& operator=(const CResize&) = delete;
-
-  // Copies the settings (the eight integers in order, then the photo
-  // information mode, the never-enlarge and the keep-folders options), and
-  // nothing else.
-  void CopySettingsFrom(const CResize& other);
-  // True when the settings are equal.
-  bool SameSettings(const CResize& other) const;
+// The settings of a resize: copied, compared and stored whole (RESIZE.DAT).
+struct CResizeSettings {
+  bool operator==(const CResizeSettings& other) const;
+  bool operator!=(const CResizeSettings& other) const { return !(*this == other); }
 
   // The two options of the further settings: "Keep date and camera
   // information" (on: METADATA_BASIC, or METADATA_ALL when a settings file
@@ -106,20 +98,6 @@ class CResize {
   // target (a stored width of 0 included).
   int ComputeTarget(int nSrcWidth, int nSrcHeight, CSize& sizeOut) const;
 
-  // Resizes one picture (any format CImg reads) into a new temporary JPEG
-  // (path left in m_strOutputFile): decode upright and in sRGB, turn, scale,
-  // encode (grey for a grey source) at m_nQuality or, with a size limit, at
-  // the highest quality that stays under it, counting the photo information
-  // kept by m_nMetadata, which goes into the file with orientation 1 (and is
-  // left out when not even quality 1 fits with it). True
-  // when the file exists and meets the settings; after false no file of this
-  // call remains, m_strOutputFile is unchanged when the source could not be
-  // decoded or scaled, and m_strError says why. An output that
-  // OutputFitsBudget refuses fails before any pixel memory.
-  // pEncoded, when given, receives the bytes written, so a caller that
-  // copies the file on need not read it back.
-  bool ResizeFile(const std::string& strSource, std::vector<uint8_t>* pEncoded = nullptr);
-
   int m_nWidth = RESIZE_DEFAULT_WIDTH;
   int m_nHeight = RESIZE_DEFAULT_HEIGHT;
   int m_bPortrait = 0;
@@ -135,7 +113,35 @@ class CResize {
   // Not used by the resize of one file: a batch run writes each output under
   // the source's folder relative to the folder it was added with.
   int m_bKeepFolders = 0;
-  std::string m_strOutputFile;
+};
+
+// Resizes files with its settings and keeps what the last resize did,
+// including the temporary file it wrote, which it deletes unless taken.
+class CResize : public CResizeSettings {
+ public:
+  CResize() = default;
+  explicit CResize(const CResizeSettings& settings) : CResizeSettings(settings) {}
+
+  const CResizeSettings& GetSettings() const { return *this; }
+  void SetSettings(const CResizeSettings& settings) { CResizeSettings::operator=(settings); }
+
+  // Resizes one picture (any format CImg reads) into a new temporary JPEG:
+  // decode upright and in sRGB, turn, scale, encode (grey for a grey source)
+  // at m_nQuality or, with a size limit, at the highest quality that stays
+  // under it, counting the photo information kept by m_nMetadata, which goes
+  // into the file with orientation 1 (and is left out when not even quality
+  // 1 fits with it). True when the file exists and meets the settings. The
+  // file of an earlier resize not taken is deleted first; after false no
+  // file remains, and m_strError says why. An output that OutputFitsBudget
+  // refuses fails before any pixel memory.
+  // pEncoded, when given, receives the bytes written, so a caller that
+  // copies the file on need not read it back.
+  bool ResizeFile(const std::string& strSource, std::vector<uint8_t>* pEncoded = nullptr);
+
+  // The temporary JPEG of the last successful resize (empty: none).
+  const std::string& GetOutputFile() const { return m_output.GetPath(); }
+  // Hands that file over; the object then owns none.
+  CTempFile TakeOutputFile() { return std::move(m_output); }
 
   // Not settings: what the last ResizeFile did.
   std::string m_strError;  // why it failed
@@ -148,4 +154,7 @@ class CResize {
   // each trial encoding: true gives up (a preview that a newer one
   // superseded). The resize then fails with "cancelled" and leaves no file.
   std::function<bool()> m_fnCancelled;
+
+ private:
+  CTempFile m_output;
 };

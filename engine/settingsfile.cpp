@@ -52,7 +52,7 @@ void NormaliseQualityOnSave(PROFILE_BLOCK& block) {
 
 }  // namespace
 
-void EncodeResizeSettings(const CResize& record, uint8_t (&bytes)[RESIZE_FILE_SIZE]) {
+void EncodeResizeSettings(const CResizeSettings& record, uint8_t (&bytes)[RESIZE_FILE_SIZE]) {
   std::memset(bytes, 0, sizeof bytes);
   PutLE32(bytes + OFS_WIDTH, static_cast<uint32_t>(record.m_nWidth));
   PutLE32(bytes + OFS_HEIGHT, static_cast<uint32_t>(record.m_nHeight));
@@ -71,7 +71,7 @@ void EncodeResizeSettings(const CResize& record, uint8_t (&bytes)[RESIZE_FILE_SI
   bytes[OFS_KEEP_FOLDERS] = static_cast<uint8_t>(record.m_bKeepFolders);
 }
 
-void DecodeResizeSettings(const uint8_t* bytes, size_t nLength, CResize& record) {
+void DecodeResizeSettings(const uint8_t* bytes, size_t nLength, CResizeSettings& record) {
   auto covers = [nLength](size_t offset, size_t width) { return offset + width <= nLength; };
   if (covers(OFS_WIDTH, 4)) record.m_nWidth = static_cast<int32_t>(GetLE32(bytes + OFS_WIDTH));
   if (covers(OFS_HEIGHT, 4)) record.m_nHeight = static_cast<int32_t>(GetLE32(bytes + OFS_HEIGHT));
@@ -89,19 +89,19 @@ void DecodeResizeSettings(const uint8_t* bytes, size_t nLength, CResize& record)
   if (covers(OFS_KEEP_FOLDERS, 1)) record.m_bKeepFolders = bytes[OFS_KEEP_FOLDERS];
 }
 
-std::unique_ptr<CResize> LoadResizeSettings(const std::string& path) {
+std::optional<CResizeSettings> LoadResizeSettings(const std::string& path) {
   uint8_t bytes[RESIZE_FILE_SIZE] = {};
   size_t nRead = 0;
-  if (!platform::ReadFileHead(path, bytes, sizeof bytes, nRead)) return nullptr;
-  auto record = std::make_unique<CResize>();
-  record->m_nWidth = STORED_DEFAULT_WIDTH;
-  record->m_nHeight = STORED_DEFAULT_HEIGHT;
-  record->m_nRotation = STORED_DEFAULT_ROTATION;
-  DecodeResizeSettings(bytes, nRead, *record);
+  if (!platform::ReadFileHead(path, bytes, sizeof bytes, nRead)) return std::nullopt;
+  CResizeSettings record;
+  record.m_nWidth = STORED_DEFAULT_WIDTH;
+  record.m_nHeight = STORED_DEFAULT_HEIGHT;
+  record.m_nRotation = STORED_DEFAULT_ROTATION;
+  DecodeResizeSettings(bytes, nRead, record);
   return record;
 }
 
-bool SaveResizeSettings(const std::string& path, const CResize& record) {
+bool SaveResizeSettings(const std::string& path, const CResizeSettings& record) {
   uint8_t bytes[RESIZE_FILE_SIZE];
   EncodeResizeSettings(record, bytes);
   return platform::WriteFileAtomically(path, bytes, sizeof bytes);

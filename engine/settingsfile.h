@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "resize.h"
@@ -26,20 +26,20 @@ static_assert(sizeof(PROFILE_BLOCK) == PROFILE_SIZE, "PROF.DAT is 1024 bytes");
 
 // The 256-byte file form of a record: widths as listed, little-endian, the
 // narrower fields keeping only their low bits.
-void EncodeResizeSettings(const CResize& record, uint8_t (&bytes)[RESIZE_FILE_SIZE]);
+void EncodeResizeSettings(const CResizeSettings& record, uint8_t (&bytes)[RESIZE_FILE_SIZE]);
 
 // Overwrites the fields of record that the first nLength bytes fully cover.
-void DecodeResizeSettings(const uint8_t* bytes, size_t nLength, CResize& record);
+void DecodeResizeSettings(const uint8_t* bytes, size_t nLength, CResizeSettings& record);
 
-// A new record with the defaults, overwritten from the file; nullptr when the
+// Settings with the defaults, overwritten from the file; none when the
 // file cannot be opened for reading. Bytes after 256 are ignored. The fields
 // a short file does not cover keep the defaults such files were written with
 // (320 x 240, clockwise), not those of fresh settings.
-std::unique_ptr<CResize> LoadResizeSettings(const std::string& path);
+std::optional<CResizeSettings> LoadResizeSettings(const std::string& path);
 
 // Writes the 256-byte file form. False when the file could not be written;
 // the old file is then unchanged.
-bool SaveResizeSettings(const std::string& path, const CResize& record);
+bool SaveResizeSettings(const std::string& path, const CResizeSettings& record);
 
 // Reads up to 1024 bytes into the block (the rest keep their values), then
 // normalises byQuality: 0 becomes 80, above 100 becomes 100. Returns whether
@@ -52,5 +52,5 @@ bool SaveProfile(const std::string& path, PROFILE_BLOCK& block);
 // The description of a record shown in the main view: up to four paragraphs
 // separated by an empty line, in the language given (1041 Japanese,
 // otherwise English).
-std::string FormatSettingsText(const CResize& record, int nLangId);
-std::string FormatSettingsText(const CResize& record);
+std::string FormatSettingsText(const CResizeSettings& record, int nLangId);
+std::string FormatSettingsText(const CResizeSettings& record);

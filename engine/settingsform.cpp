@@ -7,7 +7,7 @@ const SizePreset kSizePresets[14] = {
     {1016, 1024, 1024}, {1017, 2048, 2048},
 };
 
-int MatchSizePreset(const CResize& r) {
+int MatchSizePreset(const CResizeSettings& r) {
   int first = r.m_bPortrait ? r.m_nHeight : r.m_nWidth;
   int second = r.m_bPortrait ? r.m_nWidth : r.m_nHeight;
   for (const SizePreset& p : kSizePresets) {
@@ -32,12 +32,12 @@ int ValidateSettings(bool bCustomSize, int nWidth, int nHeight, bool bFileSizeMo
   return SETTINGS_VALID;
 }
 
-int ValidateSettings(const CResize& settings, bool bCustomSize, bool bFileSizeMode) {
+int ValidateSettings(const CResizeSettings& settings, bool bCustomSize, bool bFileSizeMode) {
   return ValidateSettings(bCustomSize, settings.m_nWidth, settings.m_nHeight, bFileSizeMode,
                           settings.m_nFileSizeKB);
 }
 
-void NormaliseSettings(CResize& settings, bool bFileSizeMode) {
+void NormaliseSettings(CResizeSettings& settings, bool bFileSizeMode) {
   if (!bFileSizeMode) settings.m_nFileSizeKB = 0;
 }
 

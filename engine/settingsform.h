@@ -22,7 +22,7 @@ extern const SizePreset kSizePresets[14];
 
 // The radio to check for the record: the first preset equal to (width, height),
 // or to (height, width) when portrait is on; IDC_SIZE_CUSTOM when none is.
-int MatchSizePreset(const CResize& record);
+int MatchSizePreset(const CResizeSettings& record);
 
 // The preset of a radio id, or nullptr (for IDC_SIZE_CUSTOM and unknown ids).
 const SizePreset* FindSizePreset(int nRadioId);
@@ -37,11 +37,11 @@ enum {
 int ValidateSettings(bool bCustomSize, int nWidth, int nHeight, bool bFileSizeMode,
                      int nFileSizeKB);
 // The same check of a record's size and limit; it only reports.
-int ValidateSettings(const CResize& settings, bool bCustomSize, bool bFileSizeMode);
+int ValidateSettings(const CResizeSettings& settings, bool bCustomSize, bool bFileSizeMode);
 
 // Puts a record in the form the dialog's OK hands out: without file size
 // mode (quality mode) the limit is 0.
-void NormaliseSettings(CResize& settings, bool bFileSizeMode);
+void NormaliseSettings(CResizeSettings& settings, bool bFileSizeMode);
 
 // A check box that enables two or three radios (retain aspect: inscribe /
 // outscribe; auto rotation: clockwise / counter-clockwise / turn the size and

@@ -7,7 +7,7 @@
 
 using platform::FormatResString;
 
-std::string FormatSettingsText(const CResize& r, int nLangId) {
+std::string FormatSettingsText(const CResizeSettings& r, int nLangId) {
   const bool ja = platform::IsJapanese(nLangId);
   auto text = [nLangId](int nJa, int nEn) { return quillmon::LoadLangString(nJa, nEn, nLangId); };
   using namespace quillmon;  // the texts' names
@@ -88,6 +88,6 @@ std::string FormatSettingsText(const CResize& r, int nLangId) {
   return out;
 }
 
-std::string FormatSettingsText(const CResize& record) {
+std::string FormatSettingsText(const CResizeSettings& record) {
   return FormatSettingsText(record, platform::GetSystemDefaultLangID());
 }

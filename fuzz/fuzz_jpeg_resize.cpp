@@ -3,7 +3,6 @@
 // files) and resized as a batch entry would be, with settings that vary with
 // the input's length so that real files stay valid seeds.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -39,11 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   resize.m_nFileSizeKB = size % 4 == 0 ? 1 + static_cast<int>(size % 3) : 0;
   if (resize.ResizeFile(path)) {
     struct stat st {};
-    FUZZ_CHECK(stat(resize.m_strOutputFile.c_str(), &st) == 0 && st.st_size > 0);
+    FUZZ_CHECK(stat(resize.GetOutputFile().c_str(), &st) == 0 && st.st_size > 0);
     FUZZ_CHECK(resize.m_sizeOutput.cx > 0 && resize.m_sizeOutput.cy > 0);
     if (resize.m_nFileSizeKB)
       FUZZ_CHECK(st.st_size < static_cast<off_t>(resize.m_nFileSizeKB) * 1024);
-    unlink(resize.m_strOutputFile.c_str());
   } else {
     FUZZ_CHECK(!resize.m_strError.empty());
   }

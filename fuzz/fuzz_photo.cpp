@@ -3,7 +3,6 @@
 // photo information written into the output, through a thumbnail load and a
 // resize that keeps everything.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,10 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   resize.m_nFileSizeKB = size % 4 == 0 ? 2 : 0;
   if (resize.ResizeFile(path)) {
     struct stat st {};
-    FUZZ_CHECK(stat(resize.m_strOutputFile.c_str(), &st) == 0 && st.st_size > 0);
+    FUZZ_CHECK(stat(resize.GetOutputFile().c_str(), &st) == 0 && st.st_size > 0);
     if (resize.m_nFileSizeKB)
       FUZZ_CHECK(st.st_size < static_cast<off_t>(resize.m_nFileSizeKB) * 1024);
-    unlink(resize.m_strOutputFile.c_str());
   } else {
     FUZZ_CHECK(!resize.m_strError.empty());
   }

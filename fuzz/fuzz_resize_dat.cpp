@@ -2,11 +2,10 @@
 // languages, the file form's round trip, and a resize of a small picture
 // with whatever the file says: it either fails with a reason or makes a
 // picture within the engine's output limit.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,16 +37,16 @@ const std::string& SmallPicture() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::unique_ptr<CResize> loaded = LoadResizeSettings(InputAsFile(data, size));
-  FUZZ_CHECK(loaded != nullptr);
+  std::optional<CResizeSettings> loaded = LoadResizeSettings(InputAsFile(data, size));
+  FUZZ_CHECK(loaded.has_value());
   FormatSettingsText(*loaded, 1041);
   FormatSettingsText(*loaded, 1033);
 
   uint8_t bytes[RESIZE_FILE_SIZE];
   EncodeResizeSettings(*loaded, bytes);
-  CResize again;
+  CResizeSettings again;
   DecodeResizeSettings(bytes, sizeof bytes, again);
-  FUZZ_CHECK(again.SameSettings(*loaded));
+  FUZZ_CHECK(again == *loaded);
 
   CSize out;
   loaded->ComputeTarget(4000, 3000, out);
@@ -56,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An output above the engine's limit must be refused (cheaply, before any
   // pixel memory); small ones are made; big legal ones are skipped, as they
   // only cost time.
-  CResize resize;
-  resize.CopySettingsFrom(*loaded);
+  CResize resize(*loaded);
   CSize small;
   resize.ComputeTarget(40, 30, small);
   const int64_t pixels = static_cast<int64_t>(small.cx) * small.cy;
@@ -67,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (resize.ResizeFile(SmallPicture())) {
     FUZZ_CHECK(bFits);
     FUZZ_CHECK(resize.m_sizeOutput == small);
-    unlink(resize.m_strOutputFile.c_str());
   } else {
     FUZZ_CHECK(!resize.m_strError.empty());
   }

@@ -52,7 +52,7 @@ CChildView::CChildView(wxWindow* pFrame, const CAppInfo& info)
 CChildView::~CChildView() {
   OnDestroyWork();
   DiscardPreview();
-  m_pResize.reset();
+  m_settings.reset();
 }
 
 void CChildView::SetLastFolderPath(const std::string& strPath) {
@@ -78,7 +78,7 @@ bool SaveLastOutputFolder(const std::string& strFile, const std::string& strFold
 void CChildView::OnStartupWork() {
   if (m_bDestroyed) return;
   LoadImageList();
-  m_pResize = LoadResizeSettings(m_strResizeDatPath);
+  m_settings = LoadResizeSettings(m_strResizeDatPath);
   // The restored list's first entry is previewed with the restored settings.
   OnPreviewDue();
   if (m_pSettingsWnd) m_pSettingsWnd->Refresh();
@@ -87,7 +87,7 @@ void CChildView::OnStartupWork() {
   LayoutControls();
   LayoutHints();
   if (m_pHelpDrop) m_pHelpDrop->Show(m_list.IsEmpty());
-  if (m_pHelpSettings) m_pHelpSettings->Show(!m_pResize);
+  if (m_pHelpSettings) m_pHelpSettings->Show(!m_settings);
   m_bStarted = true;
   platform::Trace("started " + std::to_string(m_list.GetCount()));
 }
@@ -96,7 +96,7 @@ void CChildView::OnDestroyWork() {
   if (m_bDestroyed) return;
   m_bDestroyed = true;
   SaveImageList();
-  if (m_pResize) SaveResizeSettings(m_strResizeDatPath, *m_pResize);
+  if (m_settings) SaveResizeSettings(m_strResizeDatPath, *m_settings);
   while (!m_list.IsEmpty()) {
     const size_t nBefore = m_list.GetCount();
     RemoveImage(0);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,10 @@ class CChildView : public wxWindow {
   void ShowListMenu(int nRow, const wxPoint& ptInView);
 
   // ---- Settings, preview, batch run (childview*.cpp of the view) ----
-  const CResize* GetResize() const { return m_pResize.get(); }
+  // The settings (none until a RESIZE.DAT was read or the dialog gave them).
+  const CResizeSettings* GetSettings() const { return m_settings ? &*m_settings : nullptr; }
+  // The temporary JPEG of the preview shown (empty: none).
+  const std::string& GetPreviewFile() const { return m_previewFile.GetPath(); }
   // Draws the count line ("%d images(%d selected)") onto pDC, or straight
   // onto the view when pDC is null.
   void DrawStatusText(wxDC* pDC = nullptr);
@@ -269,7 +273,8 @@ class CChildView : public wxWindow {
 
   // ---- View state (the view's own files) ----
   std::unique_ptr<CImg> m_pPreviewImg;
-  std::unique_ptr<CResize> m_pResize;
+  std::optional<CResizeSettings> m_settings;
+  CTempFile m_previewFile;  // the file m_pPreviewImg was read from
   std::string m_strResizeDatPath;
   wxWindow* m_pPreviewWnd = nullptr;
   wxWindow* m_pSettingsWnd = nullptr;
@@ -304,12 +309,12 @@ class CChildView : public wxWindow {
   // The entry and settings of the last preview that could not be made, so a
   // failing source is not resized again at every paint.
   std::string m_strFailedPreviewPath;
-  CResize m_failedPreviewSettings;
+  CResizeSettings m_failedPreviewSettings;
   // The preview on the worker (childview_draw.cpp): what it was asked for,
   // and the caption of the picture it delivered, made with the picture.
   std::unique_ptr<CPreviewMaker> m_pPreviewMaker;
   std::string m_strPreviewSource;
-  CResize m_previewSettings;
+  CResizeSettings m_previewSettings;
   std::string m_strResultCaption;
   int m_nPreviewResults = 0;
   void OnPreviewResult(PreviewResult&& result);

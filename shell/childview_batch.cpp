@@ -19,7 +19,7 @@
 #include "trace.h"
 
 void CChildView::RunResize(bool bAll) {
-  if (!m_pResize || m_wndList == nullptr) return;
+  if (!m_settings || m_wndList == nullptr) return;
   // The chooser opens in the folder chosen last, the first time in the
   // folder of the first photo to be saved.
   std::string strFolder = m_strLastFolder;
@@ -51,8 +51,7 @@ void CChildView::RunResize(bool bAll) {
       arrRoots.push_back(m_list.GetEntry(i)->m_strRoot);
     }
   }
-  CResize settings;
-  settings.CopySettingsFrom(*m_pResize);
+  const CResizeSettings settings = *m_settings;
   const size_t nDue = arrDue.size();
 
   platform::Trace("batch-start " + std::to_string(nDue) + " " + strFolder);

@@ -36,7 +36,7 @@ void CChildView::OnCommand(wxCommandEvent& event) {
         Notice(this, quillmon::IDS_ADD_IMAGES_FIRST_JA, quillmon::IDS_ADD_IMAGES_FIRST_EN);
       } else if (bNoSelection) {
         Notice(this, quillmon::IDS_NO_SELECTION_JA, quillmon::IDS_NO_SELECTION_EN);
-      } else if (!m_pResize) {
+      } else if (!m_settings) {
         Notice(this, quillmon::IDS_NO_SETTINGS_JA, quillmon::IDS_NO_SETTINGS_EN);
       } else {
         RunResize(false);
@@ -45,7 +45,7 @@ void CChildView::OnCommand(wxCommandEvent& event) {
     case ID_SAVE_ALL:
       if (bEmpty) {
         Notice(this, quillmon::IDS_ADD_IMAGES_FIRST_JA, quillmon::IDS_ADD_IMAGES_FIRST_EN);
-      } else if (!m_pResize) {
+      } else if (!m_settings) {
         Notice(this, quillmon::IDS_NO_SETTINGS_JA, quillmon::IDS_NO_SETTINGS_EN);
       } else {
         RunResize(true);
@@ -110,11 +110,10 @@ void CChildView::OnSettingsCommand() {
   m_list.SetPreviewEntry(m_list.GetEntry(bShown ? static_cast<size_t>(nShown) : 0));
   const int nTemplate = platform::IsJapanese(platform::GetSystemDefaultLangID()) ? 138 : 1504;
   CSetResizeDlg dialog(nTemplate, this, m_list.GetPreviewEntrySlot());
-  if (m_pResize) dialog.CopySettingsFrom(*m_pResize);
+  if (m_settings) dialog.SetSettings(*m_settings);
   if (dialog.ShowModal() != wxID_OK) return;
 
-  if (!m_pResize) m_pResize = std::make_unique<CResize>();
-  m_pResize->CopySettingsFrom(dialog);
+  m_settings = dialog.GetSettings();
   // The preview made with the old settings goes; the same entry is shown
   // again with the new ones.
   DiscardPreviewPicture();

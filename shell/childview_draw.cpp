@@ -104,7 +104,7 @@ void CChildView::UpdateAccessibleSettingsText() {
   if (m_bDestroyed || m_pSettingsWnd == nullptr) return;
   // Without settings the panel is empty and its hint asks for them.
   platform::SetAccessibleLabel(m_pSettingsWnd->GetHandle(),
-                               m_pResize ? FormatSettingsText(*m_pResize)
+                               m_settings ? FormatSettingsText(*m_settings)
                                          : quillmon::LoadLangString(quillmon::IDS_NO_SETTINGS_JA,
                                                                     quillmon::IDS_NO_SETTINGS_EN));
 }
@@ -167,12 +167,12 @@ ViewText CChildView::GetViewText() const {
   ViewText text;
   text.dScale = platform::GetTextScale();
   text.nLineGrowth = ViewTextLineGrowth();
-  if (m_pResize) {
+  if (m_settings) {
     wxBitmap bmp(1, 1);
     wxMemoryDC dc(bmp);
     dc.SetFont(ViewFont());
     const int nWidth = RoundHalfUp(0.475 * GetClientSize().x) - 16;
-    const auto lines = WrapSettingsText(wxString::FromUTF8(FormatSettingsText(*m_pResize)), nWidth,
+    const auto lines = WrapSettingsText(wxString::FromUTF8(FormatSettingsText(*m_settings)), nWidth,
                                         [&dc](const wxString& s) { return dc.GetTextExtent(s).x; });
     text.nSettingsTextHeight = dc.GetCharHeight() * static_cast<int>(lines.size());
   }
@@ -183,8 +183,8 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
   std::unique_ptr<wxMemoryDC> pMem;
   std::unique_ptr<wxBitmap> pBmp;
   if (!CreateMemoryDC(&dc, pMem, pBmp, rc.width, rc.height, kPanel)) return;
-  if (m_pResize) {
-    const wxString text = wxString::FromUTF8(FormatSettingsText(*m_pResize));
+  if (m_settings) {
+    const wxString text = wxString::FromUTF8(FormatSettingsText(*m_settings));
     pMem->SetFont(ViewFont());
     pMem->SetTextForeground(kPanelText);
     pMem->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
@@ -306,13 +306,13 @@ wxSize CChildView::GetPreviewSizeInView() const {
 void CChildView::StartPreview() {
   const int nPreview = m_list.GetPreviewIndex();
   if (nPreview < 0 || static_cast<size_t>(nPreview) >= m_list.GetCount()) return;
-  if (!m_pResize) return;
+  if (!m_settings) return;
   const std::string& strSource = m_list.GetEntry(static_cast<size_t>(nPreview))->m_strPath;
-  const bool bSame = strSource == m_strPreviewSource && m_pResize->SameSettings(m_previewSettings);
+  const bool bSame = strSource == m_strPreviewSource && *m_settings == m_previewSettings;
   if (bSame && IsPreviewPending()) return;
   // A source that failed with these settings is not tried again at every
   // request; another entry or other settings try again.
-  if (strSource == m_strFailedPreviewPath && m_pResize->SameSettings(m_failedPreviewSettings)) {
+  if (strSource == m_strFailedPreviewPath && *m_settings == m_failedPreviewSettings) {
     return;
   }
   if (!m_pPreviewMaker) {
@@ -320,24 +320,21 @@ void CChildView::StartPreview() {
         PostToUiThread, [this](PreviewResult&& result) { OnPreviewResult(std::move(result)); });
   }
   m_strPreviewSource = strSource;
-  m_previewSettings.CopySettingsFrom(*m_pResize);
-  m_pPreviewMaker->Start(*m_pResize, strSource);
+  m_previewSettings = *m_settings;
+  m_pPreviewMaker->Start(*m_settings, strSource);
 }
 
 void CChildView::OnPreviewResult(PreviewResult&& result) {
   ++m_nPreviewResults;
-  if (!result.bOk || !m_pResize) {
+  if (!result.bOk || !m_settings) {
     m_strFailedPreviewPath = m_strPreviewSource;
-    m_failedPreviewSettings.CopySettingsFrom(m_previewSettings);
+    m_failedPreviewSettings = m_previewSettings;
     InvalidatePreviewPanel();
     return;
   }
-  // The view's settings own the file from here on (DiscardPreview deletes it);
-  // a picture still shown goes with its file.
-  if (m_pPreviewImg && !m_pResize->m_strOutputFile.empty()) {
-    unlink(m_pResize->m_strOutputFile.c_str());
-  }
-  m_pResize->m_strOutputFile = result.TakeFile();
+  // The view owns the file from here on (DiscardPreview deletes it); a
+  // picture still shown goes with its file.
+  m_previewFile = result.TakeFile();
   m_strFailedPreviewPath.clear();
   m_pPreviewImg = std::move(result.pImg);
   m_bmpPreview = MakeBitmap(*m_pPreviewImg);

@@ -92,10 +92,7 @@ void CChildView::StepPreview(bool bNext) {
 }
 
 void CChildView::DiscardPreviewPicture() {
-  if (m_pResize != nullptr && !m_pResize->m_strOutputFile.empty() &&
-      GetPathType(m_pResize->m_strOutputFile) != PATH_NONE) {
-    unlink(m_pResize->m_strOutputFile.c_str());
-  }
+  m_previewFile.Remove();
   m_pPreviewImg.reset();
   m_bCanPan = false;
   ForgetPreviewResult();

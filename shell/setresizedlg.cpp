@@ -266,9 +266,10 @@ bool CSetResizeDlg::Validate(bool bMessages) {
   return true;
 }
 
-void CSetResizeDlg::GetNormalisedSettings(CResize& settings) {
-  settings.CopySettingsFrom(*this);
+CResizeSettings CSetResizeDlg::GetNormalisedSettings() {
+  CResizeSettings settings = *this;
   ::NormaliseSettings(settings, IsDlgButtonChecked(this, IDC_FILESIZE_MODE));
+  return settings;
 }
 
 void CSetResizeDlg::NormaliseSettings() {

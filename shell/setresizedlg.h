@@ -1,5 +1,5 @@
 // CSetResizeDlg: the modal dialog in which the user edits the resize
-// settings (its CResize part) while seeing the result on one of the list's
+// settings (its CResizeSettings part) while seeing the result on one of the list's
 // pictures. The previous and next buttons send commands 213 and 214 to the
 // parent, which moves *ppPreviewEntry; the dialog reads it on every redraw.
 #pragma once
@@ -16,7 +16,7 @@
 
 class CImgThumb;
 
-class CSetResizeDlg : public wxDialog, public CResize {
+class CSetResizeDlg : public wxDialog, public CResizeSettings {
  public:
   // Control ids of the template.
   enum {
@@ -42,8 +42,9 @@ class CSetResizeDlg : public wxDialog, public CResize {
   CSetResizeDlg(int nTemplate, wxWindow* pParent, CImgThumb** ppPreviewEntry);
   ~CSetResizeDlg() override;
 
-  // ShowModal() returns wxID_OK when the caller is to copy the eight
-  // settings out.
+  // ShowModal() returns wxID_OK when the caller is to copy the settings out.
+  const CResizeSettings& GetSettings() const { return *this; }
+  void SetSettings(const CResizeSettings& settings) { CResizeSettings::operator=(settings); }
 
   // The settings or the entry changed: a new preview is made on the worker
   // once the dialog's events are handled (several changes in a row make one),
@@ -58,11 +59,13 @@ class CSetResizeDlg : public wxDialog, public CResize {
   // limit) the limit is 0. The number in the limit's edit stays for a later
   // switch back.
   void NormaliseSettings();
-  // The settings a preview or OK uses, normalised, into settings.
-  void GetNormalisedSettings(CResize& settings);
+  // The settings a preview or OK uses, normalised.
+  CResizeSettings GetNormalisedSettings();
 
   // What the preview shows now (for tests and diagnostics).
   bool HasResult() const { return m_pResultImg != nullptr; }
+  // The temporary JPEG the picture shown was read from (empty: none).
+  const std::string& GetResultFile() const { return m_resultFile.GetPath(); }
   // A preview for the current settings is still being made.
   bool IsPreviewPending() const { return m_bStartPosted || m_maker.IsBusy(); }
   CSize GetResultSize() const { return m_sizeResult; }
@@ -125,6 +128,7 @@ class CSetResizeDlg : public wxDialog, public CResize {
   wxWindow* m_pPrevButton = nullptr;
   wxWindow* m_pNextButton = nullptr;
   std::unique_ptr<CImg> m_pResultImg;
+  CTempFile m_resultFile;  // the file m_pResultImg was read from
   std::unique_ptr<CImg> m_pNavigatorImg;
   CSize m_sizeResult;
   CSize m_ptPan;

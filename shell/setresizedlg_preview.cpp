@@ -56,8 +56,7 @@ void CSetResizeDlg::StartPreview() {
     ++m_nBuilds;
     // The preview shows what OK would hand out; the record itself stays as
     // it is until then.
-    CResize settings;
-    GetNormalisedSettings(settings);
+    const CResizeSettings settings = GetNormalisedSettings();
     // The navigator's picture is read from the same file, fitted into it.
     const wxSize sizeNavigator = m_pNavigatorWnd->GetClientSize();
     m_maker.Start(settings, pEntry->m_strPath,
@@ -71,7 +70,7 @@ void CSetResizeDlg::OnPreviewResult(PreviewResult&& result) {
   DeletePreview();
   ++m_nShown;
   if (result.bOk) {
-    m_strOutputFile = result.TakeFile();
+    m_resultFile = result.TakeFile();
     m_pResultImg = std::move(result.pImg);
     m_pNavigatorImg = std::move(result.pFit);
     m_sizeResult = CSize(m_pResultImg->GetWidth(), m_pResultImg->GetHeight());
@@ -90,10 +89,7 @@ void CSetResizeDlg::OnPreviewResult(PreviewResult&& result) {
 }
 
 void CSetResizeDlg::DeletePreview() {
-  if (!m_strOutputFile.empty() && GetPathType(m_strOutputFile) == PATH_FILE) {
-    std::remove(m_strOutputFile.c_str());
-  }
-  m_strOutputFile.clear();
+  m_resultFile.Remove();
   m_pResultImg.reset();
   m_pNavigatorImg.reset();
   m_rcNaviFrame = CRect();

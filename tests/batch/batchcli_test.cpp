@@ -106,7 +106,7 @@ TEST(QuillmonBatch, TakesSettingsFromAResizeFileAndOptionsOverrideThem) {
   CImg img;
   MakePhotoLike(img, 300, 200);
   WriteJpeg(img, dir / "a.jpg");
-  CResize s;
+  CResizeSettings s;
   s.m_nWidth = 100;
   s.m_nHeight = 100;
   s.m_nAspectMode = ASPECT_STRETCH;
@@ -210,7 +210,7 @@ TEST(QuillmonBatch, KeepFoldersAndItsSettingsFileField) {
   EXPECT_EQ(GetPathType(dir / "out/a/IMG_0001.jpg"), PATH_FILE);
   EXPECT_EQ(GetPathType(dir / "out/b/IMG_0001.jpg"), PATH_FILE);
   // The option stored in a settings file does the same.
-  CResize s;
+  CResizeSettings s;
   s.m_bKeepFolders = 1;
   ASSERT_TRUE(SaveResizeSettings(dir / "RESIZE.DAT", s));
   r = RunBatchCommand("--settings " + Q(dir / "RESIZE.DAT") + " -o " + Q(dir / "out") + " " + Q(dir / "in"));

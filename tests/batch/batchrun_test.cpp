@@ -93,7 +93,7 @@ class BatchRunTest : public ::testing::Test {
 
   PrivateTmpDir m_tmp;
   TempDir m_dir;
-  CResize m_settings;
+  CResizeSettings m_settings;
 };
 
 TEST_F(BatchRunTest, NamesOutputsAfterTheirSourcesAndNumbersTakenNames) {
@@ -351,13 +351,13 @@ TEST(RunBatch, FreshSettingsKeepAPhonePortraitUpright) {
     CSize size;
     bool bUpright;
   } cases[] = {
-      {"fresh settings", CResize().m_nRotation, {900, 1600}, true},
+      {"fresh settings", CResizeSettings().m_nRotation, {900, 1600}, true},
       // A stored file that says clockwise still turns the photo.
       {"clockwise", ROTATE_CLOCKWISE, {1600, 900}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CResize settings;
+    CResizeSettings settings;
     settings.m_nRotation = c.nRotation;
     const std::string out = dir.MakeFolder(std::string("out-") + (c.bUpright ? "upright" : "cw"));
     auto results = RunBatch(settings, {photo}, out, 1, nullptr);
@@ -411,7 +411,7 @@ TEST(RunBatch, KeepFoldersWritesEachPhotoUnderItsSubFolder) {
   ASSERT_EQ(files.size(), 5u);
   EXPECT_EQ(roots, (std::vector<std::string>{dir / "in", dir / "in", dir / "in", dir / "in", ""}));
 
-  CResize settings;
+  CResizeSettings settings;
   settings.m_nWidth = 32;
   settings.m_nHeight = 24;
   settings.m_bKeepFolders = 1;

@@ -107,7 +107,7 @@ TEST(ComputeTarget, RotationAndOutputSize) {
       {"width 0, stretch", 3000, 2000, 0, 240, 0, 0, 1, ROTATE_OFF, {1, 240}},
   };
   for (const TargetCase& c : cases) {
-    CResize r;
+    CResizeSettings r;
     r.m_nWidth = c.width;
     r.m_nHeight = c.height;
     r.m_bPortrait = c.portrait;

@@ -84,16 +84,6 @@ bool Has(const std::string& text, const std::string& what) {
 class PhotoTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(Fixtures().empty()); }
-  void TearDown() override {
-    for (const std::string& f : m_outputs) std::remove(f.c_str());
-  }
-  // Resizes with the settings and keeps the output for the test.
-  bool Resize(CResize& r, const std::string& source) {
-    const bool ok = r.ResizeFile(source);
-    if (ok) m_outputs.push_back(r.m_strOutputFile);
-    return ok;
-  }
-  std::vector<std::string> m_outputs;
 };
 
 TEST_F(PhotoTest, EveryOrientationStandsUprightInLoadsAndOutputs) {
@@ -113,14 +103,14 @@ TEST_F(PhotoTest, EveryOrientationStandsUprightInLoadsAndOutputs) {
     r.m_nHeight = 120;
     r.m_nRotation = ROTATE_OFF;
     r.m_nMetadata = METADATA_ALL;
-    ASSERT_TRUE(Resize(r, Fx("orient" + std::to_string(n) + ".jpg"))) << r.m_strError;
+    ASSERT_TRUE(r.ResizeFile(Fx("orient" + std::to_string(n) + ".jpg"))) << r.m_strError;
     EXPECT_EQ(r.m_sizeOutput, CSize(120, 80));
     CImg out;
-    LoadFull(r.m_strOutputFile, out);
+    LoadFull(r.GetOutputFile(), out);
     EXPECT_TRUE(IsRed(Px(out, 5, 5)));
     EXPECT_FALSE(IsRed(Px(out, 114, 74)));
     // Even when everything is kept, the output says it is upright.
-    EXPECT_EQ(ReadJpegFacts(r.m_strOutputFile).info.nOrientation, 1);
+    EXPECT_EQ(ReadJpegFacts(r.GetOutputFile()).info.nOrientation, 1);
   }
 }
 
@@ -131,14 +121,14 @@ TEST_F(PhotoTest, AutomaticRotationSeesTheUprightPhoto) {
   r.m_nWidth = 160;
   r.m_nHeight = 240;
   r.m_nRotation = ROTATE_CLOCKWISE;
-  ASSERT_TRUE(Resize(r, Fx("phone6.jpg"))) << r.m_strError;
+  ASSERT_TRUE(r.ResizeFile(Fx("phone6.jpg"))) << r.m_strError;
   EXPECT_EQ(r.m_sizeOutput, CSize(160, 240));
   CImg out;
-  LoadFull(r.m_strOutputFile, out);
+  LoadFull(r.GetOutputFile(), out);
   // The upright photo's top-left corner, turned clockwise, is at the top right.
   EXPECT_TRUE(IsRed(Px(out, 150, 10)));
   EXPECT_FALSE(IsRed(Px(out, 10, 10)));
-  const std::string tags = ExifTool(r.m_strOutputFile);
+  const std::string tags = ExifTool(r.GetOutputFile());
   EXPECT_FALSE(Has(tags, "Orientation")) << tags;
   EXPECT_TRUE(Has(tags, "Snapco")) << tags;
 }
@@ -252,8 +242,8 @@ TEST_F(PhotoTest, GreySourcesGiveGreyJpegs) {
       r.m_nWidth = 120;
       r.m_nHeight = 120;
       r.m_nFileSizeKB = limitKB;
-      ASSERT_TRUE(Resize(r, Fx(name))) << r.m_strError;
-      const JpegFacts f = ReadJpegFacts(r.m_strOutputFile);
+      ASSERT_TRUE(r.ResizeFile(Fx(name))) << r.m_strError;
+      const JpegFacts f = ReadJpegFacts(r.GetOutputFile());
       EXPECT_TRUE(f.info.bGrey);
       EXPECT_EQ(f.size, CSize(120, 80));
     }
@@ -278,8 +268,8 @@ TEST_F(PhotoTest, PhotoInformationKeptByTheMode) {
     r.m_nWidth = 120;
     r.m_nHeight = 120;
     r.m_nMetadata = c.mode;
-    ASSERT_TRUE(Resize(r, Fx("info.jpg"))) << r.m_strError;
-    const std::string tags = ExifTool(r.m_strOutputFile);
+    ASSERT_TRUE(r.ResizeFile(Fx("info.jpg"))) << r.m_strError;
+    const std::string tags = ExifTool(r.GetOutputFile());
     for (const char* p : c.present) EXPECT_TRUE(Has(tags, p)) << p << "\n" << tags;
     for (const char* a : c.absent) EXPECT_FALSE(Has(tags, a)) << a << "\n" << tags;
   }
@@ -291,9 +281,9 @@ TEST_F(PhotoTest, PhotoInformationKeptByTheMode) {
     r.m_nHeight = 240;
     r.m_nFileSizeKB = 1;
     r.m_nMetadata = METADATA_ALL;
-    ASSERT_TRUE(Resize(r, Fx("info.jpg"))) << r.m_strError;
-    EXPECT_LT(GetPathFileSize(r.m_strOutputFile), 1024u);
-    EXPECT_FALSE(Has(ExifTool(r.m_strOutputFile), "Snapco"));
+    ASSERT_TRUE(r.ResizeFile(Fx("info.jpg"))) << r.m_strError;
+    EXPECT_LT(GetPathFileSize(r.GetOutputFile()), 1024u);
+    EXPECT_FALSE(Has(ExifTool(r.GetOutputFile()), "Snapco"));
   }
   for (int limitKB : {2, 3, 5}) {
     CResize r;
@@ -301,9 +291,9 @@ TEST_F(PhotoTest, PhotoInformationKeptByTheMode) {
     r.m_nHeight = 240;
     r.m_nFileSizeKB = limitKB;
     r.m_nMetadata = METADATA_ALL;
-    if (!Resize(r, Fx("info.jpg"))) continue;  // even quality 1 too big: fine
-    EXPECT_LT(GetPathFileSize(r.m_strOutputFile), static_cast<uint64_t>(limitKB) * 1024);
-    EXPECT_TRUE(Has(ExifTool(r.m_strOutputFile), "Snapco"));
+    if (!r.ResizeFile(Fx("info.jpg"))) continue;  // even quality 1 too big: fine
+    EXPECT_LT(GetPathFileSize(r.GetOutputFile()), static_cast<uint64_t>(limitKB) * 1024);
+    EXPECT_TRUE(Has(ExifTool(r.GetOutputFile()), "Snapco"));
   }
 }
 
@@ -330,8 +320,8 @@ TEST_F(PhotoTest, TheFormatsPeopleHave) {
     CResize r;
     r.m_nWidth = 60;
     r.m_nHeight = 60;
-    ASSERT_TRUE(Resize(r, Fx(c.file))) << r.m_strError;
-    EXPECT_EQ(ReadJpegFacts(r.m_strOutputFile).size, CSize(60, 40));
+    ASSERT_TRUE(r.ResizeFile(Fx(c.file))) << r.m_strError;
+    EXPECT_EQ(ReadJpegFacts(r.GetOutputFile()).size, CSize(60, 40));
   }
   // Transparency is laid on white.
   for (const char* name : {"alpha.png", "alpha.webp"}) {
@@ -394,16 +384,16 @@ TEST_F(PhotoTest, NeverEnlargeKeepsASmallPhotoAtItsSize) {
     r.m_nAspectMode = c.aspect;
     r.SetNoEnlarge(c.bNoEnlarge);
     r.m_nFileSizeKB = 4;  // the size rule still applies
-    ASSERT_TRUE(Resize(r, Fx("tiny.jpg"))) << r.m_strError;
+    ASSERT_TRUE(r.ResizeFile(Fx("tiny.jpg"))) << r.m_strError;
     EXPECT_EQ(r.m_sizeOutput, c.expected);
-    EXPECT_LT(GetPathFileSize(r.m_strOutputFile), 4u * 1024);
+    EXPECT_LT(GetPathFileSize(r.GetOutputFile()), 4u * 1024);
   }
   // A photo larger than the target still shrinks.
   CResize r;
   r.m_nWidth = 120;
   r.m_nHeight = 120;
   r.SetNoEnlarge(true);
-  ASSERT_TRUE(Resize(r, Fx("upright.jpg")));
+  ASSERT_TRUE(r.ResizeFile(Fx("upright.jpg")));
   EXPECT_EQ(r.m_sizeOutput, CSize(120, 80));
 }
 
@@ -427,7 +417,7 @@ TEST_F(PhotoTest, A102MegapixelPhotoFitsTheDefaultBudget) {
   CResize r;
   r.m_nWidth = 1600;
   r.m_nHeight = 1200;
-  ASSERT_TRUE(Resize(r, dir / "big.jpg")) << r.m_strError;
+  ASSERT_TRUE(r.ResizeFile(dir / "big.jpg")) << r.m_strError;
   EXPECT_EQ(r.m_sizeOutput, CSize(1600, 1200));
 }
 
@@ -466,7 +456,7 @@ TEST_F(PhotoTest, OutputsGrowToWhatJpegAllowsWithinTheBudget) {
   r.m_nHeight = 4096;
   r.m_nAspectMode = ASPECT_OUTSCRIBE;
   r.m_nQuality = 30;
-  ASSERT_TRUE(Resize(r, dir / "pano.jpg")) << r.m_strError;
+  ASSERT_TRUE(r.ResizeFile(dir / "pano.jpg")) << r.m_strError;
   EXPECT_EQ(r.m_sizeOutput, CSize(16384, 4096));
   // Beyond JPEG's side, or the budget: refused before any pixel memory.
   EXPECT_FALSE(OutputFitsBudget(CSize(65501, 100), false));

@@ -75,7 +75,7 @@ class PreviewMakerTest : public testing::Test {
       setenv("TMPDIR", m_strOldTmp.c_str(), 1);
     }
   }
-  static void Settings(CResize& r, int nWidth, int nHeight) {
+  static void Settings(CResizeSettings& r, int nWidth, int nHeight) {
     r.m_nWidth = nWidth;
     r.m_nHeight = nHeight;
     r.m_nRotation = ROTATE_OFF;
@@ -100,13 +100,13 @@ class PreviewMakerTest : public testing::Test {
 TEST_F(PreviewMakerTest, OnlyTheNewestPreviewArrivesAndWhatIsDroppedLeavesNoFile) {
   std::vector<PreviewResult> got;
   CPreviewMaker maker(m_posts.Poster(), [&](PreviewResult&& r) { got.push_back(std::move(r)); });
-  CResize first;
+  CResizeSettings first;
   Settings(first, 320, 240);
   maker.Start(first, m_strPhoto);
   // The first is finished and on its way to the window when the second starts.
   ASSERT_TRUE(m_posts.WaitForSize(1));
   EXPECT_TRUE(maker.IsBusy());
-  CResize second;
+  CResizeSettings second;
   Settings(second, 160, 120);
   maker.Start(second, m_strPhoto, CSize(40, 40));
   ASSERT_TRUE(m_posts.WaitForSize(2));
@@ -124,7 +124,7 @@ TEST_F(PreviewMakerTest, OnlyTheNewestPreviewArrivesAndWhatIsDroppedLeavesNoFile
 
   // Cancelled while queued or under way, and a maker gone before its result
   // arrives: nothing is delivered, no file stays.
-  const std::string strKept = r.TakeFile();
+  const CTempFile kept = r.TakeFile();
   maker.Start(first, m_strPhoto);
   maker.Cancel();
   {
@@ -140,16 +140,15 @@ TEST_F(PreviewMakerTest, OnlyTheNewestPreviewArrivesAndWhatIsDroppedLeavesNoFile
   ASSERT_TRUE(got[1].bOk);
   std::vector<std::string> files = TempFiles();
   std::sort(files.begin(), files.end());
-  std::vector<std::string> expected{strKept, got[1].file.GetPath()};
+  std::vector<std::string> expected{kept.GetPath(), got[1].file.GetPath()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(files, expected);
-  unlink(strKept.c_str());
 }
 
 TEST_F(PreviewMakerTest, AFailureIsDeliveredWithItsReason) {
   std::vector<PreviewResult> got;
   CPreviewMaker maker(m_posts.Poster(), [&](PreviewResult&& r) { got.push_back(std::move(r)); });
-  CResize settings;
+  CResizeSettings settings;
   Settings(settings, 160, 120);
   maker.Start(settings, m_src.WriteFile("broken.jpg", "not a picture"));
   ASSERT_TRUE(m_posts.WaitForSize(1));

@@ -133,18 +133,29 @@ TEST_F(ResizeFileTest, FixedQualityEncodesOnceIntoANewTemporaryFile) {
   r.m_fnTrialObserver = [&](int, int64_t) { ++trials; };
   ASSERT_TRUE(r.ResizeFile(src)) << r.m_strError;
   EXPECT_EQ(trials, 0);
-  EXPECT_EQ(r.m_strOutputFile.rfind(m_tmp.path(), 0), 0u) << r.m_strOutputFile;
-  EXPECT_EQ(GetPathExtension(r.m_strOutputFile), ".jpg");
+  EXPECT_EQ(r.GetOutputFile().rfind(m_tmp.path(), 0), 0u) << r.GetOutputFile();
+  EXPECT_EQ(GetPathExtension(r.GetOutputFile()), ".jpg");
   EXPECT_EQ(r.m_nQualityUsed, 80);
   CImg out;
   CSize size(0, 0);
-  ASSERT_EQ(out.LoadFile(r.m_strOutputFile, size, false), 0);
+  ASSERT_EQ(out.LoadFile(r.GetOutputFile(), size, false), 0);
   EXPECT_EQ(size, CSize(320, 240));
-  // Another resize never reuses or replaces the first file.
-  const std::string first = r.m_strOutputFile;
+  // Another resize never reuses or replaces a file taken over; one not
+  // taken goes with the next resize, and with the resizer.
+  CTempFile first = r.TakeOutputFile();
+  EXPECT_TRUE(r.GetOutputFile().empty());
   ASSERT_TRUE(r.ResizeFile(src));
-  EXPECT_NE(r.m_strOutputFile, first);
+  EXPECT_NE(r.GetOutputFile(), first.GetPath());
   EXPECT_EQ(TempFiles(), 2u);
+  ASSERT_TRUE(r.ResizeFile(src));
+  EXPECT_EQ(TempFiles(), 2u);
+  {
+    CResize other(r.GetSettings());
+    ASSERT_TRUE(other.ResizeFile(src));
+    EXPECT_EQ(TempFiles(), 3u);
+  }
+  EXPECT_EQ(TempFiles(), 2u);
+  EXPECT_EQ(GetPathType(first.GetPath()), PATH_FILE);
 }
 
 TEST_F(ResizeFileTest, SizeLimitKeepsTheBestFittingQuality) {
@@ -166,8 +177,8 @@ TEST_F(ResizeFileTest, SizeLimitKeepsTheBestFittingQuality) {
   // next quality up is over it (or the quality is 100).
   const int q = r.m_nQualityUsed;
   EXPECT_EQ(trials.back(), q);
-  EXPECT_EQ(static_cast<int64_t>(GetPathFileSize(r.m_strOutputFile)), sizes.back());
-  EXPECT_LT(GetPathFileSize(r.m_strOutputFile), 60u * 1024);
+  EXPECT_EQ(static_cast<int64_t>(GetPathFileSize(r.GetOutputFile())), sizes.back());
+  EXPECT_LT(GetPathFileSize(r.GetOutputFile()), 60u * 1024);
   if (q < 100) {
     bool sawNextTooBig = false;
     for (size_t i = 0; i < trials.size(); ++i)
@@ -184,23 +195,22 @@ TEST_F(ResizeFileTest, FailuresLeaveNoFileBehind) {
     const char* name;
     std::string source;
     int nLimitKB;
-    bool bOutputNamed;  // m_strOutputFile changed
   } cases[] = {
-      {"missing source", m_src / "none.jpg", 0, false},
-      {"not a JPEG", text, 0, false},
-      {"even quality 1 too large", src, 1, true},
+      {"missing source", m_src / "none.jpg", 0},
+      {"not a JPEG", text, 0},
+      {"even quality 1 too large", src, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CResize r;
     r.m_nWidth = 600;
     r.m_nHeight = 600;
+    // The file of a resize before the failing one goes too.
+    ASSERT_TRUE(r.ResizeFile(src));
     r.m_nFileSizeKB = c.nLimitKB;
-    r.m_strOutputFile = "previous";
     EXPECT_FALSE(r.ResizeFile(c.source));
     EXPECT_NE(r.m_strError, "");
-    EXPECT_EQ(r.m_strOutputFile != "previous", c.bOutputNamed);
-    EXPECT_EQ(GetPathType(r.m_strOutputFile), PATH_NONE);
+    EXPECT_TRUE(r.GetOutputFile().empty());
     EXPECT_EQ(TempFiles(), 0u);
   }
 }
@@ -226,7 +236,7 @@ TEST_F(ResizeFileTest, TurnsAndEnlargesAsTheGeometrySays) {
   ASSERT_TRUE(r.ResizeFile(m_src / "l.jpg"));
   CImg out;
   CSize size(0, 0);
-  ASSERT_EQ(out.LoadFile(r.m_strOutputFile, size, false), 0);
+  ASSERT_EQ(out.LoadFile(r.GetOutputFile(), size, false), 0);
   EXPECT_EQ(size, CSize(427, 640));  // 200 x 300 inscribed
   const uint8_t* topRight = out.GetRow(10) + 3 * (out.GetWidth() - 10);
   EXPECT_GT(topRight[2], 200);

@@ -16,7 +16,7 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 TEST(ResizeSettings, DefaultsAndCopyOfTheEightIntegers) {
-  CResize r;
+  CResizeSettings r;
   // Fresh settings: the 1600 x 1200 preset, photos kept upright.
   EXPECT_EQ(r.m_nWidth, 1600);
   EXPECT_EQ(r.m_nHeight, 1200);
@@ -27,9 +27,8 @@ TEST(ResizeSettings, DefaultsAndCopyOfTheEightIntegers) {
   EXPECT_EQ(r.m_nInterpolation, INTERP_BICUBIC);
   EXPECT_EQ(r.m_nRotation, ROTATE_UPRIGHT);
   EXPECT_EQ(r.m_bKeepFolders, 0);
-  EXPECT_TRUE(r.m_strOutputFile.empty());
 
-  CResize src;
+  CResizeSettings src;
   src.m_nWidth = 1;
   src.m_nHeight = 2;
   src.m_bPortrait = 3;
@@ -39,17 +38,29 @@ TEST(ResizeSettings, DefaultsAndCopyOfTheEightIntegers) {
   src.m_nInterpolation = 7;
   src.m_nRotation = 8;
   src.m_bKeepFolders = 1;
-  src.m_strOutputFile = "/tmp/made-by-src.jpg";
-  CResize dst;
-  dst.m_strOutputFile = "/tmp/made-by-dst.jpg";
-  dst.CopySettingsFrom(src);
-  EXPECT_TRUE(dst.SameSettings(src));
-  EXPECT_EQ(dst.m_strOutputFile, "/tmp/made-by-dst.jpg");  // never copied
+  CResizeSettings dst = src;
+  EXPECT_EQ(dst, src);
+  // Each field takes part in the comparison.
+  for (int CResizeSettings::*pField :
+       {&CResizeSettings::m_nWidth, &CResizeSettings::m_nHeight, &CResizeSettings::m_bPortrait,
+        &CResizeSettings::m_nFileSizeKB, &CResizeSettings::m_nQuality,
+        &CResizeSettings::m_nAspectMode, &CResizeSettings::m_nInterpolation,
+        &CResizeSettings::m_nRotation, &CResizeSettings::m_nMetadata,
+        &CResizeSettings::m_bNoEnlarge, &CResizeSettings::m_bKeepFolders}) {
+    CResizeSettings other = src;
+    other.*pField += 1;
+    EXPECT_NE(other, src);
+  }
+
+  // A resizer takes its settings as a copy; its own file is not part of them.
+  CResize resize(src);
+  EXPECT_EQ(resize.GetSettings(), src);
+  EXPECT_TRUE(resize.GetOutputFile().empty());
 }
 
 TEST(ResizeSettings, SavesTheByteExactFileFormAndReloadsEqual) {
   TempDir dir;
-  CResize r;
+  CResizeSettings r;
   r.m_nWidth = 1600;
   r.m_nHeight = 1200;
   r.m_bPortrait = 1;
@@ -63,7 +74,7 @@ TEST(ResizeSettings, SavesTheByteExactFileFormAndReloadsEqual) {
 
   auto loaded = LoadResizeSettings(dir / "RESIZE.DAT");
   ASSERT_TRUE(loaded);
-  EXPECT_TRUE(loaded->SameSettings(r));
+  EXPECT_EQ(*loaded, r);
   // An old file (these bytes zero) reads as the defaults: basic photo
   // information, enlarging allowed.
   EXPECT_EQ(loaded->m_nMetadata, METADATA_BASIC);
@@ -73,7 +84,7 @@ TEST(ResizeSettings, SavesTheByteExactFileFormAndReloadsEqual) {
 
 TEST(ResizeSettings, PhotoInformationAndNeverEnlargeInFormerReservedBytes) {
   TempDir dir;
-  CResize r;
+  CResizeSettings r;
   r.m_nRotation = ROTATE_CLOCKWISE;
   r.SetKeepPhotoInfo(false);
   r.SetNoEnlarge(true);
@@ -91,15 +102,14 @@ TEST(ResizeSettings, PhotoInformationAndNeverEnlargeInFormerReservedBytes) {
   r.m_nMetadata = METADATA_ALL;
   r.SetKeepPhotoInfo(true);
   EXPECT_EQ(r.m_nMetadata, METADATA_ALL);
-  CResize copy;
-  copy.CopySettingsFrom(r);
+  const CResizeSettings copy = r;
   EXPECT_EQ(copy.m_nMetadata, METADATA_ALL);
   EXPECT_TRUE(copy.GetNoEnlarge());
 }
 
 TEST(ResizeSettings, NarrowFieldsKeepOnlyTheirLowBits) {
   TempDir dir;
-  CResize r;
+  CResizeSettings r;
   r.m_nWidth = -5;  // widths keep all 32 bits, sign included
   r.m_nQuality = 300;
   r.m_nFileSizeKB = 0x12345;
@@ -117,8 +127,8 @@ TEST(ResizeSettings, NarrowFieldsKeepOnlyTheirLowBits) {
 
 TEST(ResizeSettings, ShortLongAndMissingFiles) {
   TempDir dir;
-  EXPECT_EQ(LoadResizeSettings(dir / "missing.DAT"), nullptr);
-  EXPECT_EQ(LoadResizeSettings(dir.MakeFolder("folder.DAT")), nullptr);
+  EXPECT_FALSE(LoadResizeSettings(dir / "missing.DAT"));
+  EXPECT_FALSE(LoadResizeSettings(dir.MakeFolder("folder.DAT")));
 
   // 10 bytes: width, height and portrait are covered, the file size limit only
   // half; everything not fully covered keeps its default.
@@ -136,11 +146,11 @@ TEST(ResizeSettings, ShortLongAndMissingFiles) {
   // were written: 320 x 240, turned clockwise; not the fresh defaults.
   auto empty = LoadResizeSettings(dir.WriteFile("empty.DAT"));
   ASSERT_TRUE(empty);
-  CResize old;
+  CResizeSettings old;
   old.m_nWidth = 320;
   old.m_nHeight = 240;
   old.m_nRotation = ROTATE_CLOCKWISE;
-  EXPECT_TRUE(empty->SameSettings(old));
+  EXPECT_EQ(*empty, old);
 
   // Values are taken without checks, and bytes after 256 are ignored.
   std::string zeros(256, '\0');
@@ -156,7 +166,7 @@ TEST(ResizeSettings, UprightAndKeepFoldersInFormerReservedBytes) {
   TempDir dir;
   // Upright: the rotation byte says off (what an older reader then does also
   // keeps photos upright) and byte 18 says upright; byte 19 keeps folders.
-  CResize r;
+  CResizeSettings r;
   r.m_bKeepFolders = 1;
   ASSERT_TRUE(SaveResizeSettings(dir / "RESIZE.DAT", r));
   std::string bytes = ReadWholeFile(dir / "RESIZE.DAT");
@@ -169,7 +179,7 @@ TEST(ResizeSettings, UprightAndKeepFoldersInFormerReservedBytes) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->m_nRotation, ROTATE_UPRIGHT);
   EXPECT_EQ(loaded->m_bKeepFolders, 1);
-  EXPECT_TRUE(loaded->SameSettings(r));
+  EXPECT_EQ(*loaded, r);
 
   // Stored files keep what they say: every rotation byte but 0 with the flag
   // reads as it always did (3 and up turn counter-clockwise).
@@ -188,14 +198,14 @@ TEST(ResizeSettings, UprightAndKeepFoldersInFormerReservedBytes) {
     EXPECT_EQ(one->m_bKeepFolders, 0);
   }
   CSize size;
-  CResize three;
+  CResizeSettings three;
   three.m_nRotation = 3;
   EXPECT_EQ(three.ComputeTarget(1080, 1920, size), ROTATE_COUNTERCLOCKWISE);
 }
 
 TEST(ResizeSettings, FailedSaveLeavesTheOldFileWhole) {
   TempDir dir;
-  CResize r;
+  CResizeSettings r;
   EXPECT_FALSE(SaveResizeSettings(dir / "no-such-folder/RESIZE.DAT", r));
   EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
 }

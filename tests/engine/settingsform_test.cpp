@@ -23,7 +23,7 @@ TEST(SizePresets, MatchingRadioForStoredSettings) {
       {"zero", 0, 0, 0, IDC_SIZE_CUSTOM},
   };
   for (const auto& c : cases) {
-    CResize r;
+    CResizeSettings r;
     r.m_nWidth = c.width;
     r.m_nHeight = c.height;
     r.m_bPortrait = c.portrait;
@@ -59,24 +59,23 @@ TEST(ValidateSettings, CustomSizeAndLimitRanges) {
 
 TEST(ValidateSettings, CheckingLeavesTheRecordAndNormalisingClearsAnUnusedLimit) {
   for (bool bFileSizeMode : {false, true}) {
-    CResize r;
+    CResizeSettings r;
     r.m_nWidth = 700;
     r.m_nHeight = 500;
     r.m_nFileSizeKB = 250;
     r.m_nQuality = 80;
-    CResize before;
-    before.CopySettingsFrom(r);
+    CResizeSettings before = r;
     EXPECT_EQ(ValidateSettings(r, true, bFileSizeMode), SETTINGS_VALID);
-    EXPECT_TRUE(r.SameSettings(before)) << bFileSizeMode;
+    EXPECT_EQ(r, before) << bFileSizeMode;
     r.m_nWidth = 5000;  // invalid settings are not put right by the check either
-    before.CopySettingsFrom(r);
+    before = r;
     EXPECT_EQ(ValidateSettings(r, true, bFileSizeMode), SETTINGS_BAD_SIZE);
-    EXPECT_TRUE(r.SameSettings(before)) << bFileSizeMode;
+    EXPECT_EQ(r, before) << bFileSizeMode;
 
     NormaliseSettings(r, bFileSizeMode);
     EXPECT_EQ(r.m_nFileSizeKB, bFileSizeMode ? 250 : 0);
     r.m_nFileSizeKB = before.m_nFileSizeKB;
-    EXPECT_TRUE(r.SameSettings(before)) << "only the limit changes";
+    EXPECT_EQ(r, before) << "only the limit changes";
   }
 }
 

@@ -81,7 +81,7 @@ TEST(FormatSettingsText, BothLanguages) {
        "補間方法は 補間はしない"},
   };
   for (const TextCase& c : cases) {
-    CResize r;
+    CResizeSettings r;
     // The fresh record is what the first case shows.
     if (&c == &cases[0]) {
       EXPECT_EQ(FormatSettingsText(r, platform::LANGID_ENGLISH), std::string(c.english) + kInfoBasicEn);
@@ -121,7 +121,7 @@ TEST(FormatSettingsText, PhotoInformationAndOnlyShrink) {
        "\n\n写真の情報は撮影日時とカメラの情報を残し、位置情報は削除\n\n縮小のみ（元の画像より大きくはしない）"},
   };
   for (const auto& c : cases) {
-    CResize r;
+    CResizeSettings r;
     r.m_nMetadata = c.metadata;
     r.SetNoEnlarge(c.noEnlarge);
     const std::string en = FormatSettingsText(r, platform::LANGID_ENGLISH);
@@ -135,7 +135,7 @@ TEST(FormatSettingsText, PhotoInformationAndOnlyShrink) {
 }
 
 TEST(FormatSettingsText, DefaultLanguageIsTheSystems) {
-  CResize r;
+  CResizeSettings r;
   EXPECT_EQ(FormatSettingsText(r), FormatSettingsText(r, platform::GetSystemDefaultLangID()));
 }
 

@@ -44,7 +44,7 @@ class HardeningTest : public ::testing::Test {
 
   PrivateTmpDir m_tmp;
   TempDir m_dir;
-  CResize m_settings;
+  CResizeSettings m_settings;
 };
 
 // Writes a JPEG of that size row by row (a smooth gradient), without ever

@@ -122,20 +122,19 @@ TEST_F(HostileInputTest, QuillmonBatchCountsTheRefusedFiles) {
 TEST_F(HardeningTest, DecoderLimits) {
   // A 100-megapixel panorama is accepted, and scaled while it is read.
   WriteStreamedJpeg(m_dir / "pano.jpg", 20000, 5000);
-  CResize resize;
-  resize.CopySettingsFrom(m_settings);
-  resize.m_nWidth = 1600;
-  resize.m_nHeight = 1200;
-  ASSERT_TRUE(resize.ResizeFile(m_dir / "pano.jpg")) << resize.m_strError;
-  EXPECT_EQ(resize.m_sizeOutput, CSize(1600, 400));
-  unlink(resize.m_strOutputFile.c_str());
-
-  // With a budget of just that picture (3 bytes a pixel), one pixel row more
-  // is refused from the header alone.
   const uint64_t budget = CImg::GetMemoryBudget();
-  CImg::SetMemoryBudget(20000ull * 5000 * 3);
-  ASSERT_TRUE(resize.ResizeFile(m_dir / "pano.jpg")) << resize.m_strError;
-  unlink(resize.m_strOutputFile.c_str());
+  {
+    CResize resize(m_settings);
+    resize.m_nWidth = 1600;
+    resize.m_nHeight = 1200;
+    ASSERT_TRUE(resize.ResizeFile(m_dir / "pano.jpg")) << resize.m_strError;
+    EXPECT_EQ(resize.m_sizeOutput, CSize(1600, 400));
+
+    // With a budget of just that picture (3 bytes a pixel), one pixel row
+    // more is refused from the header alone.
+    CImg::SetMemoryBudget(20000ull * 5000 * 3);
+    ASSERT_TRUE(resize.ResizeFile(m_dir / "pano.jpg")) << resize.m_strError;
+  }  // the resizer's file goes with it
   std::string over = Slurp(Photo("small.jpg"));
   const size_t sof = over.find("\xff\xc0");
   ASSERT_NE(sof, std::string::npos);
@@ -159,8 +158,7 @@ TEST_F(HardeningTest, DecoderLimits) {
     CSize none(0, 0);
     EXPECT_EQ(full.LoadFile(path, none, false), -1) << c.file;
     EXPECT_NE(full.GetLastError().find(c.reason), std::string::npos) << full.GetLastError();
-    CResize r;
-    r.CopySettingsFrom(m_settings);
+    CResize r(m_settings);
     EXPECT_FALSE(r.ResizeFile(path)) << c.file;
     EXPECT_NE(r.m_strError.find(c.reason), std::string::npos) << r.m_strError;
   }

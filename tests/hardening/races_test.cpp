@@ -100,14 +100,12 @@ TEST_F(RaceTest, PlantedLinksAreNeverFollowed) {
   EXPECT_EQ(ReadWholeFile(victim), "precious");
 
   // The temporary file of a resize is private to the user.
-  CResize resize;
-  resize.CopySettingsFrom(m_settings);
+  CResize resize(m_settings);
   ASSERT_TRUE(resize.ResizeFile(m_sources[0])) << resize.m_strError;
   struct stat st {};
-  ASSERT_EQ(lstat(resize.m_strOutputFile.c_str(), &st), 0);
+  ASSERT_EQ(lstat(resize.GetOutputFile().c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  unlink(resize.m_strOutputFile.c_str());
 }
 
 }  // namespace

@@ -54,22 +54,20 @@ TEST_F(HardeningTest, ResizeDatWithImpossibleNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dat = m_dir.WriteFile("RESIZE.DAT", c.bytes);
-    std::unique_ptr<CResize> loaded = LoadResizeSettings(dat);
-    ASSERT_NE(loaded, nullptr);
+    std::optional<CResizeSettings> loaded = LoadResizeSettings(dat);
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->m_nWidth, c.nWidth);
     EXPECT_EQ(loaded->m_nHeight, c.nHeight);
     EXPECT_EQ(loaded->m_nQuality, c.nQuality);
     EXPECT_FALSE(FormatSettingsText(*loaded, 1033).empty());
 
-    CResize resize;
-    resize.CopySettingsFrom(*loaded);
+    CResize resize(*loaded);
     const bool ok = resize.ResizeFile(photo);
     if (c.engineError) {
       EXPECT_FALSE(ok);
       EXPECT_NE(resize.m_strError.find(c.engineError), std::string::npos) << resize.m_strError;
     } else {
       ASSERT_TRUE(ok) << resize.m_strError;
-      unlink(resize.m_strOutputFile.c_str());
     }
 
     const std::string out = m_dir / "out";
@@ -85,7 +83,7 @@ TEST_F(HardeningTest, ResizeDatWithImpossibleNumbers) {
   }
   // Unknown modes act as cover (aspect), counter-clockwise (rotation) and the
   // resampler's default: a landscape 160 x 120 into a portrait 48 x 64 cover.
-  CResize odd;
+  CResizeSettings odd;
   DecodeResizeSettings(reinterpret_cast<const uint8_t*>(ResizeDat(64, 48, 70, 0, 9, 7, 200, 77).data()),
                        256, odd);
   CSize size;

@@ -232,7 +232,7 @@ TEST_F(HardeningTest, AKilledSaveLeavesTheOldOrTheNewStateFileWhole) {
   }, leftovers);
 
   const std::string resize = m_dir.MakeFolder("resize") + "/RESIZE.DAT";
-  CResize r1, r2;
+  CResizeSettings r1, r2;
   r2.m_nWidth = 1600;
   r2.m_nHeight = 1200;
   uint8_t e1[RESIZE_FILE_SIZE], e2[RESIZE_FILE_SIZE];

@@ -118,7 +118,7 @@ class Access : public testing::TestWithParam<const Language*> {
   void Seed(size_t nPhotos, int nWidth, int nHeight) {
     ASSERT_EQ(Photos(nPhotos).size(), nPhotos) << "the photographs are missing; run tools/setup-debian.sh";
     ASSERT_TRUE(SaveImgDat(m_prog + "IMG.DAT", Photos(nPhotos)));
-    CResize settings;
+    CResizeSettings settings;
     settings.m_nWidth = nWidth;
     settings.m_nHeight = nHeight;
     ASSERT_TRUE(SaveResizeSettings(m_prog + "RESIZE.DAT", settings));
@@ -169,7 +169,7 @@ TEST_P(Access, AScreenReaderReadsTheMainWindowAndTheSettings) {
   // Neither the buttons nor the panels are left without a name.
   EXPECT_EQ(main.find("push button ''"), std::string::npos) << why;
   EXPECT_EQ(main.find("label ''"), std::string::npos) << why;
-  CResize seeded;
+  CResizeSettings seeded;
   seeded.m_nWidth = 640;
   seeded.m_nHeight = 480;
   std::string settingsText = FormatSettingsText(seeded, lang.nLangId);

@@ -181,7 +181,7 @@ class Journey : public testing::TestWithParam<JourneyParam> {
 
   // The settings a previous run left.
   void SeedSettings(int nWidth, int nHeight, int nFileSizeKB, int nQuality = 80) {
-    CResize settings;
+    CResizeSettings settings;
     settings.m_nWidth = nWidth;
     settings.m_nHeight = nHeight;
     settings.m_nFileSizeKB = nFileSizeKB;
@@ -654,8 +654,8 @@ TEST_P(Journey, TypeACustomSizeAndALimitIntoTheSettings) {
   EXPECT_LE(h, 700) << caption;
   EXPECT_LE(bytes, 150 * 1024) << caption;
   CloseResizer(pid);
-  std::unique_ptr<CResize> saved = LoadResizeSettings(m_prog + "RESIZE.DAT");
-  ASSERT_NE(saved, nullptr);
+  std::optional<CResizeSettings> saved = LoadResizeSettings(m_prog + "RESIZE.DAT");
+  ASSERT_TRUE(saved);
   EXPECT_EQ(saved->m_nWidth, 1000);
   EXPECT_EQ(saved->m_nHeight, 700);
   EXPECT_EQ(saved->m_nFileSizeKB, 150);

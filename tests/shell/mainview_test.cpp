@@ -176,7 +176,7 @@ class MainViewTest : public testing::Test {
 
   // Ends the settings dialog from inside its modal loop, after edit has
   // changed its settings; then runs command 208.
-  void RunSettings(int nResult, const std::function<void(CResize&)>& edit = nullptr) {
+  void RunSettings(int nResult, const std::function<void(CResizeSettings&)>& edit = nullptr) {
     m_bDialogSeen = false;
     std::function<void()> answer;
     answer = [this, nResult, edit, &answer] {
@@ -196,7 +196,7 @@ class MainViewTest : public testing::Test {
     EXPECT_TRUE(m_bDialogSeen);
   }
 
-  void SmallSettings(CResize& r) {
+  void SmallSettings(CResizeSettings& r) {
     r.m_nWidth = 160;
     r.m_nHeight = 120;
     r.m_nFileSizeKB = 0;
@@ -374,7 +374,7 @@ TEST_F(MainViewTest, TheSettingsDialogsArrowsStepTheViewsEntryAndItsPreviewFollo
   Add(Photo(src, "b.jpg", 480, 640, 2));
   std::vector<CImgThumb*> seen;
   std::vector<CSize> results;
-  RunSettings(wxID_CANCEL, [&](CResize& r) {
+  RunSettings(wxID_CANCEL, [&](CResizeSettings& r) {
     SmallSettings(r);
     CSetResizeDlg* pDlg = nullptr;
     for (wxWindow* pTop : wxTopLevelWindows) {
@@ -403,36 +403,36 @@ TEST_F(MainViewTest, TheSettingsDialogsArrowsStepTheViewsEntryAndItsPreviewFollo
 TEST_F(MainViewTest, SettingsCancelledChangeNothingConfirmedAreKeptAndSavedAtExit) {
   TempDir src;
   Add(Photo(src, "a.jpg"));
-  RunSettings(wxID_CANCEL, [this](CResize& r) { SmallSettings(r); });
-  EXPECT_EQ(m_pView->GetResize(), nullptr);
+  RunSettings(wxID_CANCEL, [this](CResizeSettings& r) { SmallSettings(r); });
+  EXPECT_EQ(m_pView->GetSettings(), nullptr);
   EXPECT_TRUE(m_pView->GetSettingsHint()->IsShown());
   EXPECT_EQ(m_pView->GetPreviewEntry(), m_pView->GetImage(0));
 
-  RunSettings(wxID_OK, [this](CResize& r) {
+  RunSettings(wxID_OK, [this](CResizeSettings& r) {
     SmallSettings(r);
     r.m_nWidth = 200;
   });
-  ASSERT_NE(m_pView->GetResize(), nullptr);
-  EXPECT_EQ(m_pView->GetResize()->m_nWidth, 200);
+  ASSERT_NE(m_pView->GetSettings(), nullptr);
+  EXPECT_EQ(m_pView->GetSettings()->m_nWidth, 200);
   EXPECT_FALSE(m_pView->GetSettingsHint()->IsShown());
   EXPECT_EQ(GetPathType(StateFile("RESIZE.DAT")), PATH_NONE) << "written only at exit";
 
   // A later dialog starts from the view's settings.
   int nSeenWidth = 0;
-  RunSettings(wxID_CANCEL, [&](CResize& r) { nSeenWidth = r.m_nWidth; });
+  RunSettings(wxID_CANCEL, [&](CResizeSettings& r) { nSeenWidth = r.m_nWidth; });
   EXPECT_EQ(nSeenWidth, 200);
 
   CloseView();
-  std::unique_ptr<CResize> pSaved = LoadResizeSettings(StateFile("RESIZE.DAT"));
-  ASSERT_NE(pSaved, nullptr);
-  EXPECT_EQ(pSaved->m_nWidth, 200);
-  EXPECT_EQ(pSaved->m_nHeight, 120);
+  std::optional<CResizeSettings> saved = LoadResizeSettings(StateFile("RESIZE.DAT"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->m_nWidth, 200);
+  EXPECT_EQ(saved->m_nHeight, 120);
   EXPECT_EQ(ReadWholeFile(StateFile("IMG.DAT")).size(), 512u) << "the list is saved first";
 
   // The next start restores both; the settings hint stays hidden.
   OpenView();
-  ASSERT_NE(m_pView->GetResize(), nullptr);
-  EXPECT_EQ(m_pView->GetResize()->m_nWidth, 200);
+  ASSERT_NE(m_pView->GetSettings(), nullptr);
+  EXPECT_EQ(m_pView->GetSettings()->m_nWidth, 200);
   EXPECT_EQ(m_pView->GetImageCount(), 1u);
   EXPECT_FALSE(m_pView->GetSettingsHint()->IsShown());
   EXPECT_FALSE(m_pView->GetDropHint()->IsShown());
@@ -446,12 +446,12 @@ TEST_F(MainViewTest, PreviewShowsTheRealResultWithItsByteSize) {
   m_pView->GetPreviewPanel()->Update();
   EXPECT_EQ(m_pView->GetPreviewImage(), nullptr);
 
-  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  RunSettings(wxID_OK, [this](CResizeSettings& r) { SmallSettings(r); });
   ASSERT_TRUE(RunEventsUntil([this] { return m_pView->GetPreviewImage() != nullptr; }));
   const CImg* pImg = m_pView->GetPreviewImage();
   EXPECT_EQ(pImg->GetWidth(), 160);
   EXPECT_EQ(pImg->GetHeight(), 120);
-  const std::string strTemp = m_pView->GetResize()->m_strOutputFile;
+  const std::string strTemp = m_pView->GetPreviewFile();
   const int nBytes = static_cast<int>(GetPathFileSize(strTemp));
   ASSERT_GT(nBytes, 0);
   EXPECT_EQ(strTemp.rfind(m_tmp.path(), 0), 0u) << "in the temporary folder: " << strTemp;
@@ -464,7 +464,7 @@ TEST_F(MainViewTest, PreviewShowsTheRealResultWithItsByteSize) {
   m_pView->GetPreviewPanel()->Refresh();
   m_pView->GetPreviewPanel()->Update();
   EXPECT_EQ(m_pView->GetPreviewImage(), pImg);
-  EXPECT_EQ(m_pView->GetResize()->m_strOutputFile, strTemp);
+  EXPECT_EQ(m_pView->GetPreviewFile(), strTemp);
 
   // The next entry: the old result file goes, the new one is portrait.
   Command(CChildView::ID_NEXT);
@@ -479,13 +479,13 @@ TEST_F(MainViewTest, OnlyTheNewestPreviewShowsAndARemovedEntryGetsNone) {
   Add(Photo(src, "a.jpg", 640, 480));
   Add(Photo(src, "b.jpg", 480, 640, 2));
   Add(Photo(src, "c.jpg", 600, 600, 3));
-  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  RunSettings(wxID_OK, [this](CResizeSettings& r) { SmallSettings(r); });
   auto shown = [this] { return m_pView->GetPreviewImage() != nullptr && !m_pView->IsPreviewPending(); };
   ASSERT_TRUE(RunEventsUntil(shown));
   const int nResults = m_pView->GetPreviewResultCount();
   wxWindow* pPanel = m_pView->GetPreviewPanel();
   auto expectCaptionOfShownPicture = [this](const char* pszSize) {
-    const int nBytes = static_cast<int>(GetPathFileSize(m_pView->GetResize()->m_strOutputFile));
+    const int nBytes = static_cast<int>(GetPathFileSize(m_pView->GetPreviewFile()));
     EXPECT_EQ(m_pView->GetPreviewCaption(),
               platform::FormatResString((std::string(pszSize) + ", %5.2f KB (%d byte)").c_str(),
                                         nBytes / 1024.0, nBytes));
@@ -522,13 +522,13 @@ TEST_F(MainViewTest, OnlyTheNewestPreviewShowsAndARemovedEntryGetsNone) {
   for (const auto& e : std::filesystem::directory_iterator(m_tmp.path())) {
     if (e.is_regular_file()) left.push_back(e.path());
   }
-  EXPECT_EQ(left, std::vector<std::string>{m_pView->GetResize()->m_strOutputFile});
+  EXPECT_EQ(left, std::vector<std::string>{m_pView->GetPreviewFile()});
 }
 
 TEST_F(MainViewTest, APreviewLargerThanThePanelPansWithTheMouse) {
   TempDir src;
   Add(Photo(src, "big.jpg", 1200, 900));
-  RunSettings(wxID_OK, [this](CResize& r) {
+  RunSettings(wxID_OK, [this](CResizeSettings& r) {
     SmallSettings(r);
     r.m_nWidth = 800;
     r.m_nHeight = 600;
@@ -560,7 +560,7 @@ TEST_F(MainViewTest, BatchIntoTheSourceFolderNumbersEveryOutput) {
     Add(Photo(src, names[i], 320, 240, static_cast<uint32_t>(i + 1)));
     originals.push_back(ReadWholeFile(src / names[i]));
   }
-  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  RunSettings(wxID_OK, [this](CResizeSettings& r) { SmallSettings(r); });
 
   // A cancelled folder choice ends the run silently.
   m_boxes.clear();
@@ -584,11 +584,11 @@ TEST_F(MainViewTest, BatchIntoTheSourceFolderNumbersEveryOutput) {
   // No temporary file is left behind (the preview's own aside).
   std::string strLeft;
   for (const auto& e : std::filesystem::directory_iterator(m_tmp.path())) {
-    if (e.is_regular_file() && e.path().string() != m_pView->GetResize()->m_strOutputFile) {
+    if (e.is_regular_file() && e.path().string() != m_pView->GetPreviewFile()) {
       strLeft += e.path().string() + " ";
     }
   }
-  EXPECT_EQ(strLeft, "") << m_pView->GetResize()->m_strOutputFile;
+  EXPECT_EQ(strLeft, "") << m_pView->GetPreviewFile();
 }
 
 // The output folder chosen last is where the chooser opens, also after the
@@ -597,7 +597,7 @@ TEST_F(MainViewTest, TheLastOutputFolderIsRememberedAcrossStarts) {
   TempDir src;
   TempDir out;
   Add(Photo(src, "a.jpg"));
-  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  RunSettings(wxID_OK, [this](CResizeSettings& r) { SmallSettings(r); });
   m_strFolderAnswer = NoSlash(out.path());
   Command(CChildView::ID_SAVE_ALL);
   ASSERT_EQ(m_starts.size(), 1u);
@@ -607,7 +607,7 @@ TEST_F(MainViewTest, TheLastOutputFolderIsRememberedAcrossStarts) {
   OpenView();
   EXPECT_EQ(m_pView->GetLastOutputFolder(), NoSlash(out.path()));
   Add(Photo(src, "b.jpg"));
-  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  RunSettings(wxID_OK, [this](CResizeSettings& r) { SmallSettings(r); });
   m_strFolderAnswer.clear();
   Command(CChildView::ID_SAVE_ALL);
   ASSERT_EQ(m_starts.size(), 2u);
@@ -617,7 +617,7 @@ TEST_F(MainViewTest, TheLastOutputFolderIsRememberedAcrossStarts) {
   CloseView();
   OpenView();
   Add(Photo(src, "c.jpg"));
-  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  RunSettings(wxID_OK, [this](CResizeSettings& r) { SmallSettings(r); });
   Command(CChildView::ID_SAVE_ALL);
   ASSERT_EQ(m_starts.size(), 3u);
   EXPECT_EQ(m_starts[2], NoSlash(src.path()));
@@ -630,7 +630,7 @@ TEST_F(MainViewTest, BatchOfSelectedEntriesSkipsTakenNamesAndCountsFailures) {
   Add(Photo(src, "b.jpg", 320, 240, 2));
   Add(Photo(src, "c.jpg", 320, 240, 3));
   Add(Photo(src, "d.jpg", 320, 240, 4));
-  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  RunSettings(wxID_OK, [this](CResizeSettings& r) { SmallSettings(r); });
   out.WriteFile("a.jpg", "someone else's");
   out.MakeFolder("b.jpg");
   // d.jpg stopped being a JPEG after it was added.
@@ -658,7 +658,7 @@ TEST_F(MainViewTest, BatchKeepsAFileCreatedAtItsOutputNameDuringTheCopy) {
   TempDir src;
   TempDir out;
   Add(Photo(src, "a.jpg"));
-  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  RunSettings(wxID_OK, [this](CResizeSettings& r) { SmallSettings(r); });
   // Another program creates the output name after the name was found free,
   // just before the run creates it. (Temporary files are made exclusively
   // too; they are let through.)
@@ -693,7 +693,7 @@ TEST_F(MainViewTest, AClickDuringTheRunAsksAndYesStopsIt) {
     Add(Photo(src, "p" + std::to_string(i) + ".jpg", 1024, 768, static_cast<uint32_t>(i + 1)));
   }
   // A size limit: several encodings per file, so the run lasts.
-  RunSettings(wxID_OK, [this](CResize& r) {
+  RunSettings(wxID_OK, [this](CResizeSettings& r) {
     SmallSettings(r);
     r.m_nWidth = 1024;
     r.m_nHeight = 768;
@@ -754,7 +754,7 @@ TEST_F(MainViewTest, SaveAllWithWorkersNamesAndReportsAsOneWorkerDoes) {
   Photo(src, "a/x.jpg", 500, 300, 6);
   for (const char* name : {"a/IMG.jpg", "b/IMG.jpg", "broken.jpg", "c/IMG.jpg", "a/x.jpg", "d/IMG.jpg"})
     Add(src / name);
-  RunSettings(wxID_OK, [this](CResize& r) { SmallSettings(r); });
+  RunSettings(wxID_OK, [this](CResizeSettings& r) { SmallSettings(r); });
   src.WriteFile("broken.jpg", "not a picture any more");
 
   std::map<std::string, std::string> reference;  // output name -> its pixel size
@@ -801,10 +801,10 @@ TEST_F(MainViewTest, FreshSettingsSaveAPhonePortraitUpright) {
   ASSERT_TRUE(WritePhonePortrait(src / "phone.jpg"));
   Add(src / "phone.jpg");
   RunSettings(wxID_OK);
-  ASSERT_NE(m_pView->GetResize(), nullptr);
-  EXPECT_EQ(m_pView->GetResize()->m_nWidth, 1600);
-  EXPECT_EQ(m_pView->GetResize()->m_nHeight, 1200);
-  EXPECT_EQ(m_pView->GetResize()->m_nRotation, ROTATE_UPRIGHT);
+  ASSERT_NE(m_pView->GetSettings(), nullptr);
+  EXPECT_EQ(m_pView->GetSettings()->m_nWidth, 1600);
+  EXPECT_EQ(m_pView->GetSettings()->m_nHeight, 1200);
+  EXPECT_EQ(m_pView->GetSettings()->m_nRotation, ROTATE_UPRIGHT);
   m_strFolderAnswer = NoSlash(out.path());
   Command(CChildView::ID_SAVE_ALL);
   EXPECT_EQ(Texts(), std::vector<std::string>{Done(1, 0)});
@@ -827,7 +827,7 @@ TEST_F(MainViewTest, DroppedFoldersKeepTheirSubFoldersAlsoAfterARestart) {
   // A dropped folder and a dropped file.
   m_pView->OnDropFiles({src / "cards", src / "loose.jpg"});
   ASSERT_EQ(m_pView->GetImageCount(), 3u);
-  RunSettings(wxID_OK, [this](CResize& r) {
+  RunSettings(wxID_OK, [this](CResizeSettings& r) {
     SmallSettings(r);
     r.m_bKeepFolders = 1;
   });
@@ -842,8 +842,8 @@ TEST_F(MainViewTest, DroppedFoldersKeepTheirSubFoldersAlsoAfterARestart) {
   CloseView();
   OpenView();
   ASSERT_EQ(m_pView->GetImageCount(), 3u);
-  ASSERT_NE(m_pView->GetResize(), nullptr);
-  EXPECT_EQ(m_pView->GetResize()->m_bKeepFolders, 1);
+  ASSERT_NE(m_pView->GetSettings(), nullptr);
+  EXPECT_EQ(m_pView->GetSettings()->m_bKeepFolders, 1);
   Command(CChildView::ID_SAVE_ALL);
   EXPECT_EQ(GetPathType(out / "cam1/IMG_0001_0.jpg"), PATH_FILE);
   EXPECT_EQ(GetPathType(out / "cam2/IMG_0001_0.jpg"), PATH_FILE);

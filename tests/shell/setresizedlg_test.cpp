@@ -74,7 +74,7 @@ class SetResizeDlgTest : public testing::Test {
 
   void TearDown() override {
     if (m_pDlg != nullptr) {
-      std::string strFile = m_pDlg->m_strOutputFile;
+      std::string strFile = m_pDlg->GetResultFile();
       m_pDlg->Destroy();
       EXPECT_TRUE(WaitDestroyed(m_pDlg));
       // The preview file goes with the dialog.
@@ -126,7 +126,7 @@ class SetResizeDlgTest : public testing::Test {
   void ExpectTextsOfTheShownPicture() {
     const CSize size = m_pDlg->GetResultSize();
     EXPECT_EQ(Text(1038), std::to_string(size.cx) + " × " + std::to_string(size.cy));
-    uint64_t nBytes = GetPathFileSize(m_pDlg->m_strOutputFile);
+    uint64_t nBytes = GetPathFileSize(m_pDlg->GetResultFile());
     char szBytes[64];
     std::snprintf(szBytes, sizeof szBytes, "%5.2f KB (%d byte)",
                   static_cast<double>(nBytes) / 1024, static_cast<int>(nBytes));
@@ -265,7 +265,7 @@ TEST_F(SetResizeDlgTest, OkShowsTheRangeMessagesAndStaysOpenUntilValid) {
   EXPECT_EQ(m_pDlg->m_nHeight, 500);
   EXPECT_EQ(m_pDlg->m_nFileSizeKB, 8192);
   // Ending the dialog deleted its preview file.
-  EXPECT_TRUE(m_pDlg->m_strOutputFile.empty());
+  EXPECT_TRUE(m_pDlg->GetResultFile().empty());
 }
 
 TEST_F(SetResizeDlgTest, OkInQualityModeHandsOutNoLimit) {
@@ -311,7 +311,7 @@ TEST_F(SetResizeDlgTest, LargeResultShowsTheNavigatorAndPans) {
   Open({1600, 1200, 0, 0, 80});
   ASSERT_TRUE(WaitForResult());
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(1600, 1067));
-  ASSERT_GT(GetPathFileSize(m_pDlg->m_strOutputFile), 0u);
+  ASSERT_GT(GetPathFileSize(m_pDlg->GetResultFile()), 0u);
   ExpectTextsOfTheShownPicture();
   wxWindow* pNavigator = Item(1020);
   ASSERT_TRUE(RunEventsUntil([&] { return pNavigator->IsShownOnScreen(); }));
@@ -449,7 +449,7 @@ TEST_F(SetResizeDlgTest, InvalidSettingsLeaveThePreviewEmpty) {
   EXPECT_FALSE(m_pDlg->HasResult());
   TypeInto(Item(1034), "20");
   ASSERT_TRUE(WaitForResult());
-  EXPECT_LT(GetPathFileSize(m_pDlg->m_strOutputFile), 20u * 1024);
+  EXPECT_LT(GetPathFileSize(m_pDlg->GetResultFile()), 20u * 1024);
 }
 
 TEST_F(SetResizeDlgTest, ChangesBeforeAPaintRebuildThePreviewOnce) {
@@ -493,7 +493,7 @@ TEST_F(SetResizeDlgTest, ASupersededPreviewNeverShows) {
   EXPECT_EQ(m_pDlg->GetPreviewShownCount(), nShown + 1) << "the 640 preview was shown";
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(750, 500));
   ExpectTextsOfTheShownPicture();
-  EXPECT_LT(GetPathFileSize(m_pDlg->m_strOutputFile), 60u * 1024);
+  EXPECT_LT(GetPathFileSize(m_pDlg->GetResultFile()), 60u * 1024);
 }
 
 TEST_F(SetResizeDlgTest, PrevAndNextMoveTheParentsEntryAndThePreviewFollows) {
