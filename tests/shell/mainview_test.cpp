@@ -175,7 +175,7 @@ class MainViewTest : public testing::Test {
   }
 
   // Ends the settings dialog from inside its modal loop, after edit has
-  // changed its settings; then runs command 208.
+  // changed its settings; then runs ID_SETTINGS.
   void RunSettings(int nResult, const std::function<void(CResize&)>& edit = nullptr) {
     m_bDialogSeen = false;
     std::function<void()> answer;
@@ -383,7 +383,7 @@ TEST_F(MainViewTest, TheSettingsDialogsArrowsStepTheViewsEntryAndItsPreviewFollo
     ASSERT_NE(pDlg, nullptr);
     CSetResizeDlg& dlg = *pDlg;
     dlg.RefreshPreview();
-    for (int nId : {CChildView::ID_NEXT, CChildView::ID_NEXT, CChildView::ID_PREV}) {
+    for (int nId : {CSetResizeDlg::IDC_NEXT, CSetResizeDlg::IDC_NEXT, CSetResizeDlg::IDC_PREV}) {
       wxWindow* pArrow = dlg.FindWindow(nId);
       ASSERT_NE(pArrow, nullptr);
       wxCommandEvent click(wxEVT_BUTTON, nId);
