@@ -30,6 +30,7 @@
 #include "strformat.h"
 #include "tempdir.h"
 #include "thumblistbox.h"
+#include "uniquefd.h"
 
 // Every open() and linkat() of the program passes here (the test links with
 // --wrap=open and --wrap=linkat): a test can act just before a file is
@@ -669,10 +670,9 @@ TEST_F(MainViewTest, BatchKeepsAFileCreatedAtItsOutputNameDuringTheCopy) {
       return;
     }
     strRaced = pszPath;
-    int fd = __real_open(pszPath, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "raced", 5), 5);
-    close(fd);
+    platform::CUniqueFd fd(__real_open(pszPath, O_WRONLY | O_CREAT | O_EXCL, 0644));
+    ASSERT_TRUE(fd.IsValid());
+    ASSERT_EQ(write(fd.Get(), "raced", 5), 5);
   };
   g_onExclusiveOpen = race;
   m_strFolderAnswer = NoSlash(out.path());
