@@ -6,8 +6,22 @@
 #include "geometry.h"
 #include "resize.h"
 
-// Control ids of the size radios that the logic needs to name.
+// Control ids of the size radios.
 enum {
+  IDC_SIZE_160X120 = 1003,
+  IDC_SIZE_320X240 = 1004,
+  IDC_SIZE_640X480 = 1005,
+  IDC_SIZE_800X600 = 1006,
+  IDC_SIZE_1024X768 = 1007,
+  IDC_SIZE_1280X1024 = 1008,
+  IDC_SIZE_1600X1200 = 1009,
+  IDC_SIZE_32X32 = 1026,
+  IDC_SIZE_64X64 = 1012,
+  IDC_SIZE_128X128 = 1013,
+  IDC_SIZE_256X256 = 1014,
+  IDC_SIZE_512X512 = 1015,
+  IDC_SIZE_1024X1024 = 1016,
+  IDC_SIZE_2048X2048 = 1017,
   IDC_SIZE_CUSTOM = 1018,
 };
 

@@ -22,10 +22,6 @@ namespace {
 int DlgX(int n) { return n * 6 / 4; }
 int DlgY(int n) { return n * 13 / 8; }
 
-// The bar's and the Stop button's identifiers in the window.
-constexpr int ID_PROGRESS = 1502;
-constexpr int ID_STOP = 1503;
-
 // The progress window shown last and still open: the stop question stands
 // over it.
 CProgressDlg* s_pShown = nullptr;

@@ -17,6 +17,12 @@ class wxStaticText;
 
 class CProgressDlg : public wxDialog {
  public:
+  // The bar's and the Stop button's identifiers in the window.
+  enum {
+    ID_PROGRESS = 1502,
+    ID_STOP = 1503,
+  };
+
   // Creates, shows and activates the window, centred on the screen (under
   // Wayland, where the compositor places it, over its owner), with the bar's
   // range 0..nUpper, a Stop button, and under them the count ("38 / 221")

@@ -59,8 +59,11 @@ const DlgItem kSetResizeTemplate[] = {
 };
 
 // The fifteen size radios in the order their check is searched.
-const int kSizeRadios[] = {1003, 1004, 1005, 1006, 1007, 1008, 1009, 1026,
-                           1012, 1013, 1014, 1015, 1016, 1017, 1018};
+const int kSizeRadios[] = {
+    IDC_SIZE_160X120,   IDC_SIZE_320X240,   IDC_SIZE_640X480,   IDC_SIZE_800X600,
+    IDC_SIZE_1024X768,  IDC_SIZE_1280X1024, IDC_SIZE_1600X1200, IDC_SIZE_32X32,
+    IDC_SIZE_64X64,     IDC_SIZE_128X128,   IDC_SIZE_256X256,   IDC_SIZE_512X512,
+    IDC_SIZE_1024X1024, IDC_SIZE_2048X2048, IDC_SIZE_CUSTOM};
 
 // The placeholder of the arrow buttons, 1019.
 const int kArrowsX = 327, kArrowsY = 257, kArrowsCx = 26, kArrowsCy = 9;

@@ -12,12 +12,12 @@ TEST(SizePresets, MatchingRadioForStoredSettings) {
     int width, height, portrait;
     int radio;
   } cases[] = {
-      {"VGA", 640, 480, 0, 1005},
-      {"UXGA", 1600, 1200, 0, 1009},
-      {"square", 32, 32, 0, 1026},
-      {"square with portrait", 512, 512, 1, 1015},
+      {"VGA", 640, 480, 0, IDC_SIZE_640X480},
+      {"UXGA", 1600, 1200, 0, IDC_SIZE_1600X1200},
+      {"square", 32, 32, 0, IDC_SIZE_32X32},
+      {"square with portrait", 512, 512, 1, IDC_SIZE_512X512},
       {"preset with portrait shows as custom", 640, 480, 1, IDC_SIZE_CUSTOM},
-      {"turned preset with portrait matches", 480, 640, 1, 1005},
+      {"turned preset with portrait matches", 480, 640, 1, IDC_SIZE_640X480},
       {"turned preset without portrait is custom", 480, 640, 0, IDC_SIZE_CUSTOM},
       {"custom", 700, 500, 0, IDC_SIZE_CUSTOM},
       {"zero", 0, 0, 0, IDC_SIZE_CUSTOM},
@@ -29,8 +29,8 @@ TEST(SizePresets, MatchingRadioForStoredSettings) {
     r.m_bPortrait = c.portrait;
     EXPECT_EQ(MatchSizePreset(r), c.radio) << c.name;
   }
-  ASSERT_NE(FindSizePreset(1017), nullptr);
-  EXPECT_EQ(FindSizePreset(1017)->nWidth, 2048);
+  ASSERT_NE(FindSizePreset(IDC_SIZE_2048X2048), nullptr);
+  EXPECT_EQ(FindSizePreset(IDC_SIZE_2048X2048)->nWidth, 2048);
   EXPECT_EQ(FindSizePreset(IDC_SIZE_CUSTOM), nullptr);
 }
 

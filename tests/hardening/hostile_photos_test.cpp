@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "hardening.h"
+#include "uniquefd.h"
 
 namespace {
 
@@ -95,39 +96,32 @@ TEST_F(HardeningTest, HostilePhotosAreRefusedFromTheirHeadersOrWrittenWithinTheB
 TEST_F(HardeningTest, APhotoThousandsOfFoldersDeepIsCountedAsFailed) {
   const std::string photo = ReadWholeFile(Photo("p.jpg"));
   m_dir.MakeFolder("deep");
-  int fd = open((m_dir / "deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
+  platform::CUniqueFd fd(open((m_dir / "deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(fd.IsValid());
   for (int i = 0; i < 2100; ++i) {
-    ASSERT_EQ(mkdirat(fd, "d", 0700), 0) << std::strerror(errno);
-    const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(fd);
-    ASSERT_GE(next, 0);
-    fd = next;
+    ASSERT_EQ(mkdirat(fd.Get(), "d", 0700), 0) << std::strerror(errno);
+    fd.Reset(openat(fd.Get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(fd.IsValid());
   }
-  const int file = openat(fd, "p.jpg", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  close(fd);
-  ASSERT_GE(file, 0);
-  ASSERT_EQ(write(file, photo.data(), photo.size()), static_cast<ssize_t>(photo.size()));
-  close(file);
+  platform::CUniqueFd file(openat(fd.Get(), "p.jpg", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+  fd.Reset();
+  ASSERT_TRUE(file.IsValid());
+  ASSERT_EQ(write(file.Get(), photo.data(), photo.size()), static_cast<ssize_t>(photo.size()));
+  file.Reset();
   const std::string out = m_dir / "out";
   CommandRun r = RunQuillmonBatch("--size 64x48 -o " + Q(out) + " " + Q(m_dir / "deep"));
   EXPECT_EQ(r.status, 1) << r.out.substr(0, 400);
   EXPECT_NE(r.out.find("0 written, 1 failed"), std::string::npos) << r.out.substr(0, 400);
   EXPECT_NE(r.out.find(std::strerror(ENAMETOOLONG)), std::string::npos) << r.out.substr(0, 400);
   // The tree is removed from the bottom up: its paths are too long for one call.
-  fd = open((m_dir / "deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (int i = 0; i < 2100 && fd >= 0; ++i) {
-    const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(fd);
-    fd = next;
+  fd.Reset(open((m_dir / "deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (int i = 0; i < 2100 && fd.IsValid(); ++i) {
+    fd.Reset(openat(fd.Get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(unlinkat(fd, "p.jpg", 0), 0);
-  for (int i = 0; i < 2100 && fd >= 0; ++i) {
-    const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(fd);
-    fd = parent;
-    EXPECT_EQ(unlinkat(fd, "d", AT_REMOVEDIR), 0);
+  ASSERT_TRUE(fd.IsValid());
+  EXPECT_EQ(unlinkat(fd.Get(), "p.jpg", 0), 0);
+  for (int i = 0; i < 2100 && fd.IsValid(); ++i) {
+    fd.Reset(openat(fd.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_EQ(unlinkat(fd.Get(), "d", AT_REMOVEDIR), 0);
   }
-  close(fd);
 }

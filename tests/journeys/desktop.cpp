@@ -21,6 +21,8 @@
 #include <sstream>
 #include <thread>
 
+#include "uniquefd.h"
+
 extern char** environ;
 
 namespace {
@@ -106,11 +108,13 @@ Desktop::Desktop(Session session, const std::string& strRuntimeDir, int nScreenW
   // The server picks a free display and writes its number into the pipe.
   int fds[2];
   if (pipe(fds) != 0) return;
+  platform::CUniqueFd fdRead(fds[0]);
+  platform::CUniqueFd fdWrite(fds[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fdRead.Get());
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string fd = std::to_string(fds[1]);
+  std::string fd = std::to_string(fdWrite.Get());
   const std::string screen = std::to_string(nScreenWidth) + "x" + std::to_string(nScreenHeight) + "x24";
   std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
                                    "-nolisten", "tcp", "-noreset"};
@@ -119,11 +123,11 @@ Desktop::Desktop(Session session, const std::string& strRuntimeDir, int nScreenW
   argv.push_back(nullptr);
   if (posix_spawnp(&m_pidX, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) m_pidX = -1;
   posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
+  fdWrite.Reset();
   std::string number;
   char c;
-  while (m_pidX > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
+  while (m_pidX > 0 && read(fdRead.Get(), &c, 1) == 1 && c != '\n') number += c;
+  fdRead.Reset();
   if (number.empty()) return;
   m_nDisplay = std::atoi(number.c_str());
   setenv("DISPLAY", (":" + number).c_str(), 1);

@@ -14,19 +14,20 @@
 #include "pathfuncs.h"
 #include "processspawn.h"
 #include "tempdir.h"
+#include "uniquefd.h"
 
 namespace {
 
 // Runs a program by absolute path and returns its standard output.
 std::string Capture(const std::vector<std::string>& argv) {
-  int fd = -1;
+  platform::CUniqueFd fd;
   pid_t pid = SpawnReadingStdout(argv, fd);
   if (pid < 0) return {};
   std::string out;
   char buf[256];
   ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fd);
+  while ((n = read(fd.Get(), buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  fd.Reset();
   WaitForProcess(pid, 30);
   return out;
 }

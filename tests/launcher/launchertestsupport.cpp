@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "kicker.h"
 #include "processspawn.h"
@@ -20,26 +21,25 @@
 
 extern char** environ;
 
-pid_t SpawnReadingStdout(const std::vector<std::string>& argv, int& fdOut) {
-  fdOut = -1;
+pid_t SpawnReadingStdout(const std::vector<std::string>& argv, platform::CUniqueFd& fdOut) {
+  fdOut.Reset();
   int fds[2];
   if (argv.empty() || pipe(fds) != 0) return -1;
+  platform::CUniqueFd fdRead(fds[0]);
+  platform::CUniqueFd fdWrite(fds[1]);
   std::vector<char*> cargv;
   for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fdWrite.Get(), 1);
+  posix_spawn_file_actions_addclose(&actions, fdRead.Get());
   pid_t pid = -1;
   int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return -1;
-  }
-  fdOut = fds[0];
+  fdWrite.Reset();
+  if (rc != 0) return -1;
+  fdOut = std::move(fdRead);
   return pid;
 }
 
@@ -53,14 +53,14 @@ WebHostProcess::WebHostProcess(const std::vector<std::string>& args) {
       argv.push_back(a);
     }
   }
-  int fd = -1;
+  platform::CUniqueFd fd;
   m_pid = SpawnReadingStdout(argv, fd);
   if (m_pid < 0) return;
   // The first line is "port N".
   std::string line;
   char c;
-  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
-  close(fd);
+  while (read(fd.Get(), &c, 1) == 1 && c != '\n') line += c;
+  fd.Reset();
   if (line.rfind("port ", 0) == 0) m_nPort = std::atoi(line.c_str() + 5);
 }
 

@@ -10,10 +10,11 @@
 
 #include "package.h"
 #include "packagewriter.h"
+#include "uniquefd.h"
 
 // Starts argv[0] (absolute path) with its standard output on a pipe whose
 // reading end goes to fdOut. The child's id, or -1.
-pid_t SpawnReadingStdout(const std::vector<std::string>& argv, int& fdOut);
+pid_t SpawnReadingStdout(const std::vector<std::string>& argv, platform::CUniqueFd& fdOut);
 
 // tools/webhost/webhost.py on 127.0.0.1, on a free port, until destroyed.
 // Among the args, "--tls" makes it an https host with the test certificate.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tempdir.h"
+#include "uniquefd.h"
 
 namespace {
 
@@ -139,20 +140,20 @@ TEST(SingleInstance, ATricklingPeerHoldsNeitherTheMainLoopNorTheSocket) {
     if (entry.path().extension() == ".sock") sock = entry.path();
   ASSERT_FALSE(sock.empty());
 
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  platform::CUniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
-  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(connect(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   // The peer sends "open/" and then a byte every 0.3 s, until the window
   // cuts it off (a send fails) or 60 bytes are out.
   std::atomic<bool> bTrickling{true};
   std::atomic<bool> bCutOff{false};
   std::thread peer([&] {
-    bool ok = send(fd, "open/", 5, MSG_NOSIGNAL) == 5;
+    bool ok = send(fd.Get(), "open/", 5, MSG_NOSIGNAL) == 5;
     for (int i = 0; ok && i < 60; ++i) {
       g_usleep(300 * 1000);
-      ok = send(fd, "x", 1, MSG_NOSIGNAL) == 1;
+      ok = send(fd.Get(), "x", 1, MSG_NOSIGNAL) == 1;
     }
     bCutOff = !ok;
     bTrickling = false;
@@ -173,7 +174,7 @@ TEST(SingleInstance, ATricklingPeerHoldsNeitherTheMainLoopNorTheSocket) {
             platform::SingleInstance::SECOND);
   EXPECT_TRUE(IterateUntil(nRequests, 1));
   peer.join();
-  close(fd);
+  fd.Reset();
   EXPECT_TRUE(bCutOff);
   EXPECT_EQ(nRequests, 1);
 }

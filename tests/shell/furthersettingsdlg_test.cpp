@@ -26,6 +26,9 @@
 
 namespace {
 
+using F = CFurtherSettingsDlg;
+using Q = CQualityDlg;
+
 class SubDialogTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -69,52 +72,52 @@ TEST_F(SubDialogTest, FurtherSettingsToggleGroupsRememberTheirMarks) {
   int nResult = RunModal(dlg, [&] {
     // Aspect 2, rotation 0: retain checked with outscribe; rotation off with
     // its radios disabled; an unknown interpolation shows as "No".
-    EXPECT_TRUE(IsDlgButtonChecked(&dlg, 1023));
-    EXPECT_TRUE(IsDlgButtonChecked(&dlg, 1027));
-    EXPECT_TRUE(Item(&dlg, 1024)->IsEnabled());
-    EXPECT_FALSE(IsDlgButtonChecked(&dlg, 1031));
-    EXPECT_FALSE(Item(&dlg, 1032)->IsEnabled());
-    EXPECT_FALSE(Item(&dlg, 1033)->IsEnabled());
-    EXPECT_TRUE(IsDlgButtonChecked(&dlg, 1030));
+    EXPECT_TRUE(IsDlgButtonChecked(&dlg, F::IDC_RETAIN_ASPECT));
+    EXPECT_TRUE(IsDlgButtonChecked(&dlg, F::IDC_OUTSCRIBE));
+    EXPECT_TRUE(Item(&dlg, F::IDC_INSCRIBE)->IsEnabled());
+    EXPECT_FALSE(IsDlgButtonChecked(&dlg, F::IDC_AUTO_ROTATE));
+    EXPECT_FALSE(Item(&dlg, F::IDC_CLOCKWISE)->IsEnabled());
+    EXPECT_FALSE(Item(&dlg, F::IDC_COUNTERCLOCKWISE)->IsEnabled());
+    EXPECT_TRUE(IsDlgButtonChecked(&dlg, F::IDC_NO_INTERP));
     SaveScreenshot(&dlg, "further_1503");
 
-    ClickButton(&dlg, 1023);
+    ClickButton(&dlg, F::IDC_RETAIN_ASPECT);
     arrAspect.push_back(nAspect);
-    EXPECT_FALSE(Item(&dlg, 1027)->IsEnabled());
-    ClickButton(&dlg, 1023);
+    EXPECT_FALSE(Item(&dlg, F::IDC_OUTSCRIBE)->IsEnabled());
+    ClickButton(&dlg, F::IDC_RETAIN_ASPECT);
     arrAspect.push_back(nAspect);
-    ClickButton(&dlg, 1024);
+    ClickButton(&dlg, F::IDC_INSCRIBE);
     arrAspect.push_back(nAspect);
 
-    ClickButton(&dlg, 1028);
+    ClickButton(&dlg, F::IDC_BILINEAR);
     EXPECT_EQ(nInterp, 1);
-    ClickButton(&dlg, 1029);
+    ClickButton(&dlg, F::IDC_NEAREST);
     EXPECT_EQ(nInterp, 2);
-    EXPECT_FALSE(IsDlgButtonChecked(&dlg, 1028));
+    EXPECT_FALSE(IsDlgButtonChecked(&dlg, F::IDC_BILINEAR));
 
     // Rotation on with no choice made before: the default, the size turned
     // and the photo kept upright.
-    ClickButton(&dlg, 1031);
+    ClickButton(&dlg, F::IDC_AUTO_ROTATE);
     EXPECT_EQ(nRotation, ROTATE_UPRIGHT);
-    EXPECT_TRUE(IsDlgButtonChecked(&dlg, CFurtherSettingsDlg::IDC_UPRIGHT));
-    EXPECT_TRUE(Item(&dlg, 1033)->IsEnabled());
-    ClickButton(&dlg, 1032);
+    EXPECT_TRUE(IsDlgButtonChecked(&dlg, F::IDC_UPRIGHT));
+    EXPECT_TRUE(Item(&dlg, F::IDC_COUNTERCLOCKWISE)->IsEnabled());
+    ClickButton(&dlg, F::IDC_CLOCKWISE);
     EXPECT_EQ(nRotation, ROTATE_CLOCKWISE);
     // Off and on again keeps the choice.
-    ClickButton(&dlg, 1031);
+    ClickButton(&dlg, F::IDC_AUTO_ROTATE);
     EXPECT_EQ(nRotation, ROTATE_OFF);
-    EXPECT_FALSE(Item(&dlg, CFurtherSettingsDlg::IDC_UPRIGHT)->IsEnabled());
-    ClickButton(&dlg, 1031);
+    EXPECT_FALSE(Item(&dlg, F::IDC_UPRIGHT)->IsEnabled());
+    ClickButton(&dlg, F::IDC_AUTO_ROTATE);
     EXPECT_EQ(nRotation, ROTATE_CLOCKWISE);
-    ClickButton(&dlg, CFurtherSettingsDlg::IDC_UPRIGHT);
+    ClickButton(&dlg, F::IDC_UPRIGHT);
     EXPECT_EQ(nRotation, ROTATE_UPRIGHT);
-    ClickButton(&dlg, 1033);
+    ClickButton(&dlg, F::IDC_COUNTERCLOCKWISE);
     EXPECT_EQ(nRotation, 2);
     // The English texts, spelt right.
-    EXPECT_EQ(Item(&dlg, 1032)->GetLabel(), "Clockwise");
-    EXPECT_EQ(Item(&dlg, 1033)->GetLabel(), "Counterclockwise");
-    EXPECT_EQ(Item(&dlg, 1026)->GetLabel(), "Bicubic");
-    EXPECT_EQ(Item(&dlg, CFurtherSettingsDlg::IDC_UPRIGHT)->GetLabel(), "Turn the size, keep the photo upright");
+    EXPECT_EQ(Item(&dlg, F::IDC_CLOCKWISE)->GetLabel(), "Clockwise");
+    EXPECT_EQ(Item(&dlg, F::IDC_COUNTERCLOCKWISE)->GetLabel(), "Counterclockwise");
+    EXPECT_EQ(Item(&dlg, F::IDC_BICUBIC)->GetLabel(), "Bicubic");
+    EXPECT_EQ(Item(&dlg, F::IDC_UPRIGHT)->GetLabel(), "Turn the size, keep the photo upright");
     PressKey("Escape");
   });
   EXPECT_EQ(arrAspect, (std::vector<int>{0, 2, 1}));
@@ -142,9 +145,9 @@ TEST_F(SubDialogTest, FurtherSettingsShowWhatTheResizeDoes) {
     dlg.m_pInterpolation = &nInterp;
     dlg.m_pRotation = &nRotation;
     RunModal(dlg, [&] {
-      for (int nCheck : {1023, 1031}) {
-        const int nFirst = nCheck == 1023 ? 1024 : 1032;
-        const int nSecond = nCheck == 1023 ? 1027 : 1033;
+      for (int nCheck : {F::IDC_RETAIN_ASPECT, F::IDC_AUTO_ROTATE}) {
+        const int nFirst = nCheck == F::IDC_RETAIN_ASPECT ? F::IDC_INSCRIBE : F::IDC_CLOCKWISE;
+        const int nSecond = nCheck == F::IDC_RETAIN_ASPECT ? F::IDC_OUTSCRIBE : F::IDC_COUNTERCLOCKWISE;
         EXPECT_EQ(IsDlgButtonChecked(&dlg, nCheck), c.bOn) << nCheck;
         EXPECT_EQ(IsDlgButtonChecked(&dlg, nFirst), c.bFirst) << nFirst;
         EXPECT_EQ(IsDlgButtonChecked(&dlg, nSecond), c.bSecond) << nSecond;
@@ -181,19 +184,19 @@ TEST_F(SubDialogTest, FurtherSettingsOptionsFollowTheStoredValues) {
     std::vector<int> arrMetadata;
     RunModal(dlg, [&] {
       // Upright: the box and the third radio.
-      EXPECT_TRUE(IsDlgButtonChecked(&dlg, 1031));
-      EXPECT_TRUE(IsDlgButtonChecked(&dlg, CFurtherSettingsDlg::IDC_UPRIGHT));
-      EXPECT_FALSE(IsDlgButtonChecked(&dlg, 1032) || IsDlgButtonChecked(&dlg, 1033));
-      EXPECT_TRUE(IsDlgButtonChecked(&dlg, CFurtherSettingsDlg::IDC_KEEP_FOLDERS));
-      ClickButton(&dlg, CFurtherSettingsDlg::IDC_KEEP_FOLDERS);
+      EXPECT_TRUE(IsDlgButtonChecked(&dlg, F::IDC_AUTO_ROTATE));
+      EXPECT_TRUE(IsDlgButtonChecked(&dlg, F::IDC_UPRIGHT));
+      EXPECT_FALSE(IsDlgButtonChecked(&dlg, F::IDC_CLOCKWISE) || IsDlgButtonChecked(&dlg, F::IDC_COUNTERCLOCKWISE));
+      EXPECT_TRUE(IsDlgButtonChecked(&dlg, F::IDC_KEEP_FOLDERS));
+      ClickButton(&dlg, F::IDC_KEEP_FOLDERS);
       EXPECT_EQ(nKeepFolders, 0);
-      EXPECT_EQ(IsDlgButtonChecked(&dlg, 1046), c.bKeepShown);
-      EXPECT_FALSE(IsDlgButtonChecked(&dlg, 1047));
-      ClickButton(&dlg, 1046);
+      EXPECT_EQ(IsDlgButtonChecked(&dlg, F::IDC_KEEP_PHOTO_INFO), c.bKeepShown);
+      EXPECT_FALSE(IsDlgButtonChecked(&dlg, F::IDC_NO_ENLARGE));
+      ClickButton(&dlg, F::IDC_KEEP_PHOTO_INFO);
       arrMetadata.push_back(nMetadata);
-      ClickButton(&dlg, 1046);
+      ClickButton(&dlg, F::IDC_KEEP_PHOTO_INFO);
       arrMetadata.push_back(nMetadata);
-      ClickButton(&dlg, 1047);
+      ClickButton(&dlg, F::IDC_NO_ENLARGE);
       PressKey("Escape");
     });
     if (c.bKeepShown) {
@@ -213,12 +216,12 @@ TEST_F(SubDialogTest, FurtherSettingsInJapaneseCloseWithTheButton) {
   dlg.m_pRotation = &nRotation;
   int nResult = RunModal(dlg, [&] {
     EXPECT_EQ(Item(&dlg, wxID_OK)->GetLabel(), wxString::FromUTF8("閉じる"));
-    EXPECT_FALSE(IsDlgButtonChecked(&dlg, 1023));
-    EXPECT_FALSE(Item(&dlg, 1024)->IsEnabled());
-    EXPECT_TRUE(IsDlgButtonChecked(&dlg, 1026));
-    EXPECT_TRUE(IsDlgButtonChecked(&dlg, 1032));
+    EXPECT_FALSE(IsDlgButtonChecked(&dlg, F::IDC_RETAIN_ASPECT));
+    EXPECT_FALSE(Item(&dlg, F::IDC_INSCRIBE)->IsEnabled());
+    EXPECT_TRUE(IsDlgButtonChecked(&dlg, F::IDC_BICUBIC));
+    EXPECT_TRUE(IsDlgButtonChecked(&dlg, F::IDC_CLOCKWISE));
     SaveScreenshot(&dlg, "further_130");
-    ClickButton(&dlg, 1023);
+    ClickButton(&dlg, F::IDC_RETAIN_ASPECT);
     ClickAt(Item(&dlg, wxID_OK));
   });
   EXPECT_EQ(nResult, wxID_OK);
@@ -231,11 +234,11 @@ TEST_F(SubDialogTest, QualityChangesOnlyWhenTheThumbIsDragged) {
   CQualityDlg dlg(1502, m_pParent);
   dlg.m_pQuality = &nQuality;
   int nResult = RunModal(dlg, [&] {
-    auto* pSlider = static_cast<wxSlider*>(Item(&dlg, 1026));
+    auto* pSlider = static_cast<wxSlider*>(Item(&dlg, Q::IDC_SLIDER));
     EXPECT_EQ(pSlider->GetMin(), 1);
     EXPECT_EQ(pSlider->GetMax(), 100);
     EXPECT_EQ(pSlider->GetValue(), 50);
-    EXPECT_EQ(Item(&dlg, 1028)->GetLabel(), "50");
+    EXPECT_EQ(Item(&dlg, Q::IDC_VALUE)->GetLabel(), "50");
     SaveScreenshot(&dlg, "quality_1502");
 
     // Keys move the slider but not the quality.
@@ -245,7 +248,7 @@ TEST_F(SubDialogTest, QualityChangesOnlyWhenTheThumbIsDragged) {
     PressKey("Right");
     EXPECT_GT(pSlider->GetValue(), 50);
     EXPECT_EQ(nQuality, 50);
-    EXPECT_EQ(Item(&dlg, 1028)->GetLabel(), "50");
+    EXPECT_EQ(Item(&dlg, Q::IDC_VALUE)->GetLabel(), "50");
 
     // Drag the thumb past the right end.
     wxSize size = pSlider->GetSize();
@@ -253,12 +256,12 @@ TEST_F(SubDialogTest, QualityChangesOnlyWhenTheThumbIsDragged) {
     DragFromTo(pSlider, wxPoint(nThumbX, size.y / 2), wxPoint(size.x + 40, size.y / 2));
     EXPECT_EQ(pSlider->GetValue(), 100);
     EXPECT_EQ(nQuality, 100);
-    EXPECT_EQ(Item(&dlg, 1028)->GetLabel(), "100");
+    EXPECT_EQ(Item(&dlg, Q::IDC_VALUE)->GetLabel(), "100");
     // A click in the channel moves the slider by a page, not the quality.
     ClickAt(pSlider, wxPoint(size.x / 4, size.y / 2));
     EXPECT_EQ(pSlider->GetValue(), 80);
     EXPECT_EQ(nQuality, 100);
-    EXPECT_EQ(Item(&dlg, 1028)->GetLabel(), "100");
+    EXPECT_EQ(Item(&dlg, Q::IDC_VALUE)->GetLabel(), "100");
     PressKey("Escape");
   });
   EXPECT_EQ(nResult, wxID_OK);
@@ -270,8 +273,8 @@ TEST_F(SubDialogTest, QualityOutOfRangeIsShownUnchanged) {
   CQualityDlg dlg(141, m_pParent);
   dlg.m_pQuality = &nQuality;
   RunModal(dlg, [&] {
-    EXPECT_EQ(static_cast<wxSlider*>(Item(&dlg, 1026))->GetValue(), 100);
-    EXPECT_EQ(Item(&dlg, 1028)->GetLabel(), "250");
+    EXPECT_EQ(static_cast<wxSlider*>(Item(&dlg, Q::IDC_SLIDER))->GetValue(), 100);
+    EXPECT_EQ(Item(&dlg, Q::IDC_VALUE)->GetLabel(), "250");
     SaveScreenshot(&dlg, "quality_141");
     ClickAt(Item(&dlg, wxID_OK));
   });
@@ -313,8 +316,8 @@ TEST_F(SubDialogTest, EveryTextFitsItsPlaceInBothLanguages) {
     auto* pDlg = new CSetResizeDlg(n, m_pParent, &pEntry);
     dialogs.emplace_back("settings " + std::to_string(n), pDlg);
   }
-  for (int n : {130, 131}) dialogs.emplace_back("further " + std::to_string(n), new CFurtherSettingsDlg(n, m_pParent));
-  for (int n : {141, 187}) dialogs.emplace_back("quality " + std::to_string(n), new CQualityDlg(n, m_pParent));
+  for (int n : {130, 1503}) dialogs.emplace_back("further " + std::to_string(n), new CFurtherSettingsDlg(n, m_pParent));
+  for (int n : {141, 1502}) dialogs.emplace_back("quality " + std::to_string(n), new CQualityDlg(n, m_pParent));
   for (auto& [name, pDlg] : dialogs) {
     SCOPED_TRACE(name);
     pDlg->Show();

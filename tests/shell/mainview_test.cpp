@@ -30,6 +30,7 @@
 #include "strformat.h"
 #include "tempdir.h"
 #include "thumblistbox.h"
+#include "uniquefd.h"
 
 // Every open() and linkat() of the program passes here (the test links with
 // --wrap=open and --wrap=linkat): a test can act just before a file is
@@ -175,7 +176,7 @@ class MainViewTest : public testing::Test {
   }
 
   // Ends the settings dialog from inside its modal loop, after edit has
-  // changed its settings; then runs command 208.
+  // changed its settings; then runs ID_SETTINGS.
   void RunSettings(int nResult, const std::function<void(CResizeSettings&)>& edit = nullptr) {
     m_bDialogSeen = false;
     std::function<void()> answer;
@@ -383,7 +384,7 @@ TEST_F(MainViewTest, TheSettingsDialogsArrowsStepTheViewsEntryAndItsPreviewFollo
     ASSERT_NE(pDlg, nullptr);
     CSetResizeDlg& dlg = *pDlg;
     dlg.RefreshPreview();
-    for (int nId : {CChildView::ID_NEXT, CChildView::ID_NEXT, CChildView::ID_PREV}) {
+    for (int nId : {CSetResizeDlg::IDC_NEXT, CSetResizeDlg::IDC_NEXT, CSetResizeDlg::IDC_PREV}) {
       wxWindow* pArrow = dlg.FindWindow(nId);
       ASSERT_NE(pArrow, nullptr);
       wxCommandEvent click(wxEVT_BUTTON, nId);
@@ -669,10 +670,9 @@ TEST_F(MainViewTest, BatchKeepsAFileCreatedAtItsOutputNameDuringTheCopy) {
       return;
     }
     strRaced = pszPath;
-    int fd = __real_open(pszPath, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "raced", 5), 5);
-    close(fd);
+    platform::CUniqueFd fd(__real_open(pszPath, O_WRONLY | O_CREAT | O_EXCL, 0644));
+    ASSERT_TRUE(fd.IsValid());
+    ASSERT_EQ(write(fd.Get(), "raced", 5), 5);
   };
   g_onExclusiveOpen = race;
   m_strFolderAnswer = NoSlash(out.path());

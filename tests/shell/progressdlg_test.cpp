@@ -108,7 +108,7 @@ TEST_F(QueryAbortTest, NoPendingClickReturnsAtOnceWithoutAQuestion) {
 
 TEST_F(QueryAbortTest, SetPosClampsIntoTheRange) {
   auto* pProgress = new CProgressDlg(m_pFrame, 10);
-  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
+  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(CProgressDlg::ID_PROGRESS));
   ASSERT_NE(pGauge, nullptr);
   struct Case {
     int in, out;
@@ -126,8 +126,8 @@ TEST_F(QueryAbortTest, SetPosClampsIntoTheRange) {
 // and a Stop button; a click on Stop asks the stop question as any click does.
 TEST_F(QueryAbortTest, TheWindowShowsTheBarTheCountAndAStopButtonThatAsks) {
   auto* pProgress = new CProgressDlg(m_pFrame, 221);
-  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
-  auto* pStop = dynamic_cast<wxButton*>(pProgress->FindWindow(1503));
+  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(CProgressDlg::ID_PROGRESS));
+  auto* pStop = dynamic_cast<wxButton*>(pProgress->FindWindow(CProgressDlg::ID_STOP));
   ASSERT_NE(pGauge, nullptr);
   ASSERT_NE(pStop, nullptr);
   ASSERT_TRUE(RunEventsUntil([pStop] { return pStop->IsShownOnScreen(); }));

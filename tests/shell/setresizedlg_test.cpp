@@ -29,8 +29,10 @@
 
 namespace {
 
+using D = CSetResizeDlg;
+
 // The main view's part in the dialog's life: it holds the entries and moves
-// its previewed entry on commands 213 and 214.
+// its previewed entry on the dialog's arrow commands.
 class CTestParent : public wxFrame {
  public:
   CTestParent() : wxFrame(nullptr, wxID_ANY, "view", wxPoint(0, 0), wxSize(300, 200)) {
@@ -38,7 +40,7 @@ class CTestParent : public wxFrame {
       m_arrCommands.push_back(event.GetId());
       if (m_arrEntries.empty()) return;
       int n = static_cast<int>(m_arrEntries.size());
-      m_nIndex = (m_nIndex + (event.GetId() == 213 ? n - 1 : 1)) % n;
+      m_nIndex = (m_nIndex + (event.GetId() == D::IDC_PREV ? n - 1 : 1)) % n;
       m_pPreviewEntry = m_arrEntries[m_nIndex].get();
     });
   }
@@ -105,7 +107,7 @@ class SetResizeDlgTest : public testing::Test {
     m_pDlg->m_nFileSizeKB = s.nFileSizeKB;
     m_pDlg->m_nQuality = s.nQuality;
     m_pDlg->Show();
-    ASSERT_TRUE(RunEventsUntil([this] { return Item(1001)->IsShownOnScreen(); }));
+    ASSERT_TRUE(RunEventsUntil([this] { return Item(D::IDC_PREVIEW)->IsShownOnScreen(); }));
     ASSERT_TRUE(SettleEvents());
   }
 
@@ -125,12 +127,12 @@ class SetResizeDlgTest : public testing::Test {
   // The texts under the preview belong to the picture shown and its file.
   void ExpectTextsOfTheShownPicture() {
     const CSize size = m_pDlg->GetResultSize();
-    EXPECT_EQ(Text(1038), std::to_string(size.cx) + " × " + std::to_string(size.cy));
+    EXPECT_EQ(Text(D::IDC_RESULT_SIZE), std::to_string(size.cx) + " × " + std::to_string(size.cy));
     uint64_t nBytes = GetPathFileSize(m_pDlg->GetResultFile());
     char szBytes[64];
     std::snprintf(szBytes, sizeof szBytes, "%5.2f KB (%d byte)",
                   static_cast<double>(nBytes) / 1024, static_cast<int>(nBytes));
-    EXPECT_EQ(Text(1039), szBytes);
+    EXPECT_EQ(Text(D::IDC_RESULT_BYTES), szBytes);
   }
 
   TempDir m_dir;
@@ -152,29 +154,29 @@ TEST_F(SetResizeDlgTest, InitialStateFollowsTheSettings) {
     int nQualityAfter;
   };
   const Case cases[] = {
-      {{640, 480, 0, 0, 80}, 1005, "", "", false, "", 80},
-      {{2048, 2048, 0, 300, 80}, 1017, "", "", true, "300", 80},
-      {{700, 500, 0, 0, 150}, 1018, "700", "500", false, "", 100},
+      {{640, 480, 0, 0, 80}, IDC_SIZE_640X480, "", "", false, "", 80},
+      {{2048, 2048, 0, 300, 80}, IDC_SIZE_2048X2048, "", "", true, "300", 80},
+      {{700, 500, 0, 0, 150}, D::IDC_CUSTOM, "700", "500", false, "", 100},
       // A preset stored with portrait on shows as Custom with its numbers.
-      {{640, 480, 1, 0, 0}, 1018, "640", "480", false, "", 1},
-      {{480, 640, 1, 50, 80}, 1005, "", "", true, "50", 80},
+      {{640, 480, 1, 0, 0}, D::IDC_CUSTOM, "640", "480", false, "", 1},
+      {{480, 640, 1, 50, 80}, IDC_SIZE_640X480, "", "", true, "50", 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.s.nWidth) + "x" + std::to_string(c.s.nHeight) + " portrait " +
                  std::to_string(c.s.bPortrait));
     Open(c.s);
     EXPECT_TRUE(Checked(c.nRadio));
-    bool bCustom = c.nRadio == 1018;
-    EXPECT_EQ(Item(1021)->IsEnabled(), bCustom);
-    EXPECT_EQ(Item(1022)->IsEnabled(), bCustom);
-    EXPECT_EQ(Text(1021), c.pszWidth);
-    EXPECT_EQ(Text(1022), c.pszHeight);
-    EXPECT_EQ(Checked(218), c.s.bPortrait != 0);
-    EXPECT_EQ(Checked(1010), c.bFileSize);
-    EXPECT_EQ(Checked(1035), !c.bFileSize);
-    EXPECT_EQ(Item(1034)->IsEnabled(), c.bFileSize);
-    EXPECT_EQ(Item(1025)->IsEnabled(), !c.bFileSize);
-    EXPECT_EQ(Text(1034), c.pszLimit);
+    bool bCustom = c.nRadio == D::IDC_CUSTOM;
+    EXPECT_EQ(Item(D::IDC_CUSTOM_WIDTH)->IsEnabled(), bCustom);
+    EXPECT_EQ(Item(D::IDC_CUSTOM_HEIGHT)->IsEnabled(), bCustom);
+    EXPECT_EQ(Text(D::IDC_CUSTOM_WIDTH), c.pszWidth);
+    EXPECT_EQ(Text(D::IDC_CUSTOM_HEIGHT), c.pszHeight);
+    EXPECT_EQ(Checked(D::IDC_PORTRAIT), c.s.bPortrait != 0);
+    EXPECT_EQ(Checked(D::IDC_FILESIZE_MODE), c.bFileSize);
+    EXPECT_EQ(Checked(D::IDC_QUALITY_MODE), !c.bFileSize);
+    EXPECT_EQ(Item(D::IDC_FILESIZE_KB)->IsEnabled(), c.bFileSize);
+    EXPECT_EQ(Item(D::IDC_QUALITY_BTN)->IsEnabled(), !c.bFileSize);
+    EXPECT_EQ(Text(D::IDC_FILESIZE_KB), c.pszLimit);
     EXPECT_EQ(m_pDlg->m_nQuality, c.nQualityAfter);
     m_pDlg->Destroy();
     EXPECT_TRUE(WaitDestroyed(m_pDlg));
@@ -184,51 +186,51 @@ TEST_F(SetResizeDlgTest, InitialStateFollowsTheSettings) {
 
 TEST_F(SetResizeDlgTest, ClicksAndTypingChangeTheSettings) {
   Open({320, 240, 0, 0, 80});
-  ClickButton(1009);
+  ClickButton(IDC_SIZE_1600X1200);
   EXPECT_EQ(m_pDlg->m_nWidth, 1600);
   EXPECT_EQ(m_pDlg->m_nHeight, 1200);
-  ClickButton(1013);
+  ClickButton(IDC_SIZE_128X128);
   EXPECT_EQ(m_pDlg->m_nWidth, 128);
   EXPECT_EQ(m_pDlg->m_nHeight, 128);
 
   // Custom reads the (empty) edits and enables them.
-  ClickButton(1018);
-  EXPECT_TRUE(Item(1021)->IsEnabled());
+  ClickButton(D::IDC_CUSTOM);
+  EXPECT_TRUE(Item(D::IDC_CUSTOM_WIDTH)->IsEnabled());
   EXPECT_EQ(m_pDlg->m_nWidth, 0);
   EXPECT_EQ(m_pDlg->m_nHeight, 0);
-  TypeInto(Item(1021), "1x2a0");  // the edit takes digits only
-  EXPECT_EQ(Text(1021), "120");
+  TypeInto(Item(D::IDC_CUSTOM_WIDTH), "1x2a0");  // the edit takes digits only
+  EXPECT_EQ(Text(D::IDC_CUSTOM_WIDTH), "120");
   EXPECT_EQ(m_pDlg->m_nWidth, 120);
-  TypeInto(Item(1022), "90");
+  TypeInto(Item(D::IDC_CUSTOM_HEIGHT), "90");
   EXPECT_EQ(m_pDlg->m_nHeight, 90);
-  ClickButton(1003);
-  EXPECT_FALSE(Item(1021)->IsEnabled());
+  ClickButton(IDC_SIZE_160X120);
+  EXPECT_FALSE(Item(D::IDC_CUSTOM_WIDTH)->IsEnabled());
   EXPECT_EQ(m_pDlg->m_nWidth, 160);
-  ClickButton(1018);
+  ClickButton(D::IDC_CUSTOM);
   EXPECT_EQ(m_pDlg->m_nWidth, 120);
   EXPECT_EQ(m_pDlg->m_nHeight, 90);
 
-  ClickButton(218);
+  ClickButton(D::IDC_PORTRAIT);
   EXPECT_EQ(m_pDlg->m_bPortrait, 1);
-  ClickButton(218);
+  ClickButton(D::IDC_PORTRAIT);
   EXPECT_EQ(m_pDlg->m_bPortrait, 0);
 
   // File size mode reads the limit; quality mode keeps the number in the
   // disabled edit, and switching back reads it again.
-  ClickButton(1010);
-  EXPECT_TRUE(Item(1034)->IsEnabled());
-  EXPECT_FALSE(Item(1025)->IsEnabled());
-  TypeInto(Item(1034), "250");
+  ClickButton(D::IDC_FILESIZE_MODE);
+  EXPECT_TRUE(Item(D::IDC_FILESIZE_KB)->IsEnabled());
+  EXPECT_FALSE(Item(D::IDC_QUALITY_BTN)->IsEnabled());
+  TypeInto(Item(D::IDC_FILESIZE_KB), "250");
   EXPECT_EQ(m_pDlg->m_nFileSizeKB, 250);
-  ClickButton(1035);
-  EXPECT_FALSE(Item(1034)->IsEnabled());
-  EXPECT_TRUE(Item(1025)->IsEnabled());
-  EXPECT_EQ(Text(1034), "250");
+  ClickButton(D::IDC_QUALITY_MODE);
+  EXPECT_FALSE(Item(D::IDC_FILESIZE_KB)->IsEnabled());
+  EXPECT_TRUE(Item(D::IDC_QUALITY_BTN)->IsEnabled());
+  EXPECT_EQ(Text(D::IDC_FILESIZE_KB), "250");
   // Checking leaves the record as it is; only OK clears the unused limit.
   EXPECT_TRUE(m_pDlg->Validate(false));
   EXPECT_EQ(m_pDlg->m_nFileSizeKB, 250);
   EXPECT_EQ(m_pDlg->m_nQuality, 80);
-  ClickButton(1010);
+  ClickButton(D::IDC_FILESIZE_MODE);
   EXPECT_EQ(m_pDlg->m_nFileSizeKB, 250);
   EXPECT_TRUE(m_arrMessages.empty());
 }
@@ -241,17 +243,17 @@ TEST_F(SetResizeDlgTest, OkShowsTheRangeMessagesAndStaysOpenUntilValid) {
   int nResult = -1;
   bool bKeptOpen = false;
   m_pDlg->CallAfter([&] {
-    RunEventsUntil([this] { return Item(1021)->IsShownOnScreen(); });
-    TypeInto(Item(1021), "");
+    RunEventsUntil([this] { return Item(D::IDC_CUSTOM_WIDTH)->IsShownOnScreen(); });
+    TypeInto(Item(D::IDC_CUSTOM_WIDTH), "");
     ClickAt(Item(wxID_OK));
-    ClickButton(1010);
-    TypeInto(Item(1021), "5000");
+    ClickButton(D::IDC_FILESIZE_MODE);
+    TypeInto(Item(D::IDC_CUSTOM_WIDTH), "5000");
     ClickAt(Item(wxID_OK));
-    TypeInto(Item(1021), "4096");
-    TypeInto(Item(1034), "9000");
+    TypeInto(Item(D::IDC_CUSTOM_WIDTH), "4096");
+    TypeInto(Item(D::IDC_FILESIZE_KB), "9000");
     ClickAt(Item(wxID_OK));
     bKeptOpen = m_pDlg->IsShown() && m_pDlg->IsModal();
-    TypeInto(Item(1034), "8192");
+    TypeInto(Item(D::IDC_FILESIZE_KB), "8192");
     ClickAt(Item(wxID_OK));
   });
   nResult = m_pDlg->ShowModal();
@@ -274,8 +276,8 @@ TEST_F(SetResizeDlgTest, OkInQualityModeHandsOutNoLimit) {
   m_pDlg->m_nFileSizeKB = 250;
   int nLimitBeforeOk = -1;
   m_pDlg->CallAfter([&] {
-    RunEventsUntil([this] { return Item(1035)->IsShownOnScreen(); });
-    ClickButton(1035);
+    RunEventsUntil([this] { return Item(D::IDC_QUALITY_MODE)->IsShownOnScreen(); });
+    ClickButton(D::IDC_QUALITY_MODE);
     RunEventsUntil([this] { return m_pDlg->HasResult() && !m_pDlg->IsPreviewPending(); });
     nLimitBeforeOk = m_pDlg->m_nFileSizeKB;
     ClickAt(Item(wxID_OK));
@@ -295,7 +297,7 @@ TEST_F(SetResizeDlgTest, CancelAndEscapeEndWithCancel) {
   EXPECT_EQ(m_pDlg->ShowModal(), wxID_CANCEL);
   m_pDlg->CallAfter([this] {
     RunEventsUntil([this] { return Item(wxID_CANCEL)->IsShownOnScreen(); });
-    ClickButton(1009);
+    ClickButton(IDC_SIZE_1600X1200);
     PressKey("Escape");
   });
   EXPECT_EQ(m_pDlg->ShowModal(), wxID_CANCEL);
@@ -313,7 +315,7 @@ TEST_F(SetResizeDlgTest, LargeResultShowsTheNavigatorAndPans) {
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(1600, 1067));
   ASSERT_GT(GetPathFileSize(m_pDlg->GetResultFile()), 0u);
   ExpectTextsOfTheShownPicture();
-  wxWindow* pNavigator = Item(1020);
+  wxWindow* pNavigator = Item(D::IDC_NAVIGATOR);
   ASSERT_TRUE(RunEventsUntil([&] { return pNavigator->IsShownOnScreen(); }));
   ASSERT_TRUE(RunEventsUntil([&] { return m_pDlg->GetNavigatorFrame().Width() > 0; }));
   SaveScreenshot(m_pDlg, "setresize_navigator");
@@ -328,7 +330,7 @@ TEST_F(SetResizeDlgTest, LargeResultShowsTheNavigatorAndPans) {
   CRect rcAfter = m_pDlg->GetNavigatorFrame();
   EXPECT_EQ(rcAfter.right, rcImage.right);
   EXPECT_EQ(rcAfter.bottom, rcImage.bottom);
-  wxSize sizeArea = Item(1001)->GetClientSize();
+  wxSize sizeArea = Item(D::IDC_PREVIEW)->GetClientSize();
   EXPECT_EQ(m_pDlg->GetPan(), CSize(1600 - sizeArea.x, 1067 - sizeArea.y));
   SaveScreenshot(m_pDlg, "setresize_panned");
   // Panning never rebuilds the result.
@@ -370,7 +372,7 @@ TEST_F(SetResizeDlgTest, ThePreviewIsRepaintedAfterFurtherSettingsCloses) {
   Open({640, 480, 0, 0, 80});
   ASSERT_TRUE(WaitForResult());
   RunEventsUntil([] { return false; }, 300);
-  wxWindow* pArea = Item(1001);
+  wxWindow* pArea = Item(D::IDC_PREVIEW);
   const std::string before = GrabScreen(pArea);
   ASSERT_FALSE(before.empty());
 
@@ -401,7 +403,7 @@ TEST_F(SetResizeDlgTest, ThePreviewIsRepaintedAfterFurtherSettingsCloses) {
     wxWindow* m_pArea;
   } closer(pArea);
   closer.Register();
-  ClickAt(Item(1036));
+  ClickAt(Item(D::IDC_FURTHER_BTN));
   closer.Unregister();
   ASSERT_TRUE(closer.m_bSeen);
   ASSERT_NE(closer.m_covered, before) << "the further dialog did not lie over the preview";
@@ -417,10 +419,10 @@ TEST_F(SetResizeDlgTest, SmallResultFitsAndHidesTheNavigator) {
   Open({160, 120, 0, 0, 80});
   ASSERT_TRUE(WaitForResult());
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(160, 107));
-  EXPECT_EQ(Text(1038), "160 × 107");
-  EXPECT_FALSE(Item(1020)->IsShown());
+  EXPECT_EQ(Text(D::IDC_RESULT_SIZE), "160 × 107");
+  EXPECT_FALSE(Item(D::IDC_NAVIGATOR)->IsShown());
   // The result is drawn centred in the area.
-  wxSize size = Item(1001)->GetClientSize();
+  wxSize size = Item(D::IDC_PREVIEW)->GetClientSize();
   CRect rcShown = m_pDlg->GetShownRect();
   EXPECT_EQ(rcShown.left, (size.x - 160) / 2);
   EXPECT_EQ(rcShown.top, (size.y - 107) / 2);
@@ -432,22 +434,22 @@ TEST_F(SetResizeDlgTest, InvalidSettingsLeaveThePreviewEmpty) {
   m_pParent->AddEntry(MakePicture("big.jpg", 3000, 2000), 3000, 2000);
   Open({1600, 1200, 0, 0, 80});
   ASSERT_TRUE(WaitForResult());
-  ASSERT_TRUE(RunEventsUntil([this] { return Item(1020)->IsShown(); }));
+  ASSERT_TRUE(RunEventsUntil([this] { return Item(D::IDC_NAVIGATOR)->IsShown(); }));
   // Custom with an empty width: width 0 is invalid.
-  ClickButton(1018);
-  EXPECT_TRUE(RunEventsUntil([this] { return !Item(1020)->IsShown(); }));
+  ClickButton(D::IDC_CUSTOM);
+  EXPECT_TRUE(RunEventsUntil([this] { return !Item(D::IDC_NAVIGATOR)->IsShown(); }));
   EXPECT_FALSE(m_pDlg->HasResult());
-  EXPECT_EQ(Text(1038), "");
-  EXPECT_EQ(Text(1039), "");
-  TypeInto(Item(1021), "800");
-  TypeInto(Item(1022), "600");
+  EXPECT_EQ(Text(D::IDC_RESULT_SIZE), "");
+  EXPECT_EQ(Text(D::IDC_RESULT_BYTES), "");
+  TypeInto(Item(D::IDC_CUSTOM_WIDTH), "800");
+  TypeInto(Item(D::IDC_CUSTOM_HEIGHT), "600");
   ASSERT_TRUE(WaitForResult());
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(800, 533));
   // A limit out of range empties it again.
-  ClickButton(1010);
-  EXPECT_TRUE(RunEventsUntil([this] { return Text(1038).empty(); }));
+  ClickButton(D::IDC_FILESIZE_MODE);
+  EXPECT_TRUE(RunEventsUntil([this] { return Text(D::IDC_RESULT_SIZE).empty(); }));
   EXPECT_FALSE(m_pDlg->HasResult());
-  TypeInto(Item(1034), "20");
+  TypeInto(Item(D::IDC_FILESIZE_KB), "20");
   ASSERT_TRUE(WaitForResult());
   EXPECT_LT(GetPathFileSize(m_pDlg->GetResultFile()), 20u * 1024);
 }
@@ -458,12 +460,12 @@ TEST_F(SetResizeDlgTest, ChangesBeforeAPaintRebuildThePreviewOnce) {
   ASSERT_TRUE(WaitForResult());
   int nBuilds = m_pDlg->GetPreviewBuildCount();
   // Five edits arrive before the next paint, as fast typing does.
-  auto* pWidth = static_cast<wxTextCtrl*>(Item(1021));
+  auto* pWidth = static_cast<wxTextCtrl*>(Item(D::IDC_CUSTOM_WIDTH));
   for (const char* psz : {"6", "64", "640", "6400", "640"}) pWidth->SetValue(psz);
   // Meanwhile the previous picture stays, with its own texts.
   EXPECT_TRUE(m_pDlg->IsPreviewPending());
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(700, 467));
-  EXPECT_EQ(Text(1038), "700 × 467");
+  EXPECT_EQ(Text(D::IDC_RESULT_SIZE), "700 × 467");
   ASSERT_TRUE(WaitForResult());
   ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), nBuilds + 1);
@@ -482,7 +484,7 @@ TEST_F(SetResizeDlgTest, ASupersededPreviewNeverShows) {
   ASSERT_TRUE(WaitForResult());
   const int nShown = m_pDlg->GetPreviewShownCount();
   const int nBuilds = m_pDlg->GetPreviewBuildCount();
-  auto* pWidth = static_cast<wxTextCtrl*>(Item(1021));
+  auto* pWidth = static_cast<wxTextCtrl*>(Item(D::IDC_CUSTOM_WIDTH));
   pWidth->SetValue("640");
   // Once the worker has the first change, a second one comes.
   ASSERT_TRUE(RunEventsUntil([&] { return m_pDlg->GetPreviewBuildCount() == nBuilds + 1; }));
@@ -502,21 +504,21 @@ TEST_F(SetResizeDlgTest, PrevAndNextMoveTheParentsEntryAndThePreviewFollows) {
   Open({320, 240, 0, 0, 80});
   ASSERT_TRUE(WaitForResult());
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(320, 213));
-  // The arrow buttons lie over placeholder 1019 (327,257 in dialog units).
-  wxWindow* pNext = m_pDlg->FindWindow(214);
-  wxWindow* pPrev = m_pDlg->FindWindow(213);
+  // The arrow buttons lie over their placeholder, IDC_ARROWS (327,257 in dialog units).
+  wxWindow* pNext = m_pDlg->FindWindow(D::IDC_NEXT);
+  wxWindow* pPrev = m_pDlg->FindWindow(D::IDC_PREV);
   ASSERT_NE(pNext, nullptr);
   ASSERT_NE(pPrev, nullptr);
   EXPECT_EQ(pPrev->GetPosition(), m_pDlg->ConvertDialogToPixels(wxPoint(327, 257)));
   EXPECT_EQ(pPrev->GetSize(), wxSize(20, 18));
   EXPECT_EQ(pNext->GetPosition(), pPrev->GetPosition() + wxPoint(20, 0));
   ClickAt(pNext);
-  EXPECT_EQ(m_pParent->m_arrCommands, std::vector<int>{214});
+  EXPECT_EQ(m_pParent->m_arrCommands, std::vector<int>{D::IDC_NEXT});
   ASSERT_TRUE(WaitForResult());
   // The tall picture stays upright in the turned size (the default rotation).
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(160, 320));
   ClickAt(pPrev);
-  EXPECT_EQ(m_pParent->m_arrCommands, (std::vector<int>{214, 213}));
+  EXPECT_EQ(m_pParent->m_arrCommands, (std::vector<int>{D::IDC_NEXT, D::IDC_PREV}));
   ASSERT_TRUE(WaitForResult());
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(320, 213));
 }
@@ -531,10 +533,10 @@ TEST_F(SetResizeDlgTest, UnreadablePictureGivesAnEmptyPreview) {
     return m_pDlg->GetPreviewBuildCount() == 1 && !m_pDlg->IsPreviewPending();
   }));
   EXPECT_FALSE(m_pDlg->HasResult());
-  EXPECT_EQ(Text(1038), "");
+  EXPECT_EQ(Text(D::IDC_RESULT_SIZE), "");
   // One attempt, not one per paint.
-  Item(1001)->Refresh();
-  Item(1001)->Update();
+  Item(D::IDC_PREVIEW)->Refresh();
+  Item(D::IDC_PREVIEW)->Update();
   ASSERT_TRUE(SettleEvents());
   EXPECT_EQ(m_pDlg->GetPreviewBuildCount(), 1);
   EXPECT_TRUE(m_arrMessages.empty());
@@ -546,7 +548,7 @@ TEST_F(SetResizeDlgTest, Screenshots) {
   for (int nTemplate : {138, 1504}) {
     Open({1600, 1200, 0, 0, 80}, nTemplate);
     ASSERT_TRUE(WaitForResult());
-    RunEventsUntil([this] { return Item(1020)->IsShownOnScreen(); });
+    RunEventsUntil([this] { return Item(D::IDC_NAVIGATOR)->IsShownOnScreen(); });
     SaveScreenshot(m_pDlg, "setresize_" + std::to_string(nTemplate));
     m_pDlg->Destroy();
     m_pDlg = nullptr;
@@ -570,16 +572,16 @@ TEST_F(SetResizeDlgTest, MeasurePreviewOfALargePhoto) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
     std::printf("preview %d x %d, %s: %.0f ms\n", m_pDlg->GetResultSize().cx,
-                m_pDlg->GetResultSize().cy, Text(1039).c_str(), ms);
+                m_pDlg->GetResultSize().cy, Text(D::IDC_RESULT_BYTES).c_str(), ms);
   }
   // Typing a custom width while every valid prefix would need a resize.
-  ClickButton(1018);
-  TypeInto(Item(1021), "1000");
-  TypeInto(Item(1022), "1200");
+  ClickButton(D::IDC_CUSTOM);
+  TypeInto(Item(D::IDC_CUSTOM_WIDTH), "1000");
+  TypeInto(Item(D::IDC_CUSTOM_HEIGHT), "1200");
   ASSERT_TRUE(WaitForResult());
   int nBuilds = m_pDlg->GetPreviewBuildCount();
   auto start = std::chrono::steady_clock::now();
-  TypeInto(Item(1021), "1600");
+  TypeInto(Item(D::IDC_CUSTOM_WIDTH), "1600");
   ASSERT_TRUE(WaitForResult());
   double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

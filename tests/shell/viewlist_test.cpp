@@ -378,7 +378,7 @@ TEST_F(ViewListTest, ImgDatRestoreSkipsMissingFilesAndShortTails) {
   ASSERT_NE(pProgress, nullptr);
   EXPECT_EQ(pProgress->GetPos(), 2);
   EXPECT_EQ(pProgress->GetText(), "2 / 3");
-  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
+  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(CProgressDlg::ID_PROGRESS));
   ASSERT_NE(pGauge, nullptr);
   EXPECT_EQ(pGauge->GetRange(), 3);
   RunEventsUntil([] { return FindProgress() == nullptr; });
@@ -441,7 +441,7 @@ TEST_F(ViewListTest, DroppedFolderTreeIsGatheredWholeAndJpegsAdded) {
   // Gathered: 7 files of the tree and a.jpg once more.
   CProgressDlg* pProgress = FindProgress();
   ASSERT_NE(pProgress, nullptr);
-  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(1502));
+  auto* pGauge = dynamic_cast<wxGauge*>(pProgress->FindWindow(CProgressDlg::ID_PROGRESS));
   ASSERT_NE(pGauge, nullptr);
   EXPECT_EQ(pGauge->GetRange(), 8);
   // Full after the last file.

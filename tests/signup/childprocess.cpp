@@ -38,18 +38,18 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args,
   if (stdoutPipe && pipe2(fds, O_CLOEXEC) == 0) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   }
+  platform::CUniqueFd fdWrite(fds[1]);
+  m_fdOut.Reset(fds[0]);
   if (!errFile.empty()) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0600);
   }
   if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  if (fds[1] >= 0) close(fds[1]);
-  m_fdOut = fds[0];
 }
 
 ChildProcess::~ChildProcess() {
-  if (m_fdOut >= 0) close(m_fdOut);
+  m_fdOut.Reset();
   if (!IsRunning()) return;
   kill(m_pid, SIGTERM);
   for (int i = 0; i < 100 && IsRunning(); ++i) {
@@ -72,6 +72,6 @@ bool ChildProcess::IsRunning() {
 std::string ChildProcess::ReadLine() {
   std::string line;
   char c = 0;
-  while (m_fdOut >= 0 && read(m_fdOut, &c, 1) == 1 && c != '\n') line += c;
+  while (m_fdOut.IsValid() && read(m_fdOut.Get(), &c, 1) == 1 && c != '\n') line += c;
   return line;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "uniquefd.h"
+
 class ChildProcess {
  public:
   // Starts args[0] with args (no shell) in this process's environment plus
@@ -30,5 +32,5 @@ class ChildProcess {
  private:
   pid_t m_pid = -1;
   int m_nExit = -1;
-  int m_fdOut = -1;
+  platform::CUniqueFd m_fdOut;
 };

@@ -18,6 +18,7 @@
 
 #include "childprocess.h"
 #include "tempdir.h"
+#include "uniquefd.h"
 #include "xwindow.h"
 
 namespace {
@@ -38,14 +39,13 @@ bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = kTimeoutMs) {
 
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  platform::CUniqueFd fd(socket(AF_INET, SOCK_STREAM, 0));
   sockaddr_in addr = {};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof addr;
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
+  bind(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&addr), &len);
   return ntohs(addr.sin_port);
 }
 
@@ -54,21 +54,20 @@ int ClosedPort() {
 class SilentPort {
  public:
   SilentPort() {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    m_fd.Reset(socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(m_fd, 16);
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(m_fd.Get(), 16);
+    getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&addr), &len);
     m_nPort = ntohs(addr.sin_port);
   }
-  ~SilentPort() { close(m_fd); }
   int port() const { return m_nPort; }
 
  private:
-  int m_fd = -1;
+  platform::CUniqueFd m_fd;
   int m_nPort = 0;
 };
 
