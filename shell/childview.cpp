@@ -82,6 +82,7 @@ void CChildView::OnStartupWork() {
   // The restored list's first entry is previewed with the restored settings.
   OnPreviewDue();
   if (m_pSettingsWnd) m_pSettingsWnd->Refresh();
+  UpdateAccessibleSettingsText();
   Refresh();
   StartJoinlyOnce();
   LayoutControls();

@@ -172,8 +172,8 @@ class CChildView : public wxWindow {
   int GetPreviewResultCount() const { return m_nPreviewResults; }
   // The start-up work has run.
   bool HasStarted() const { return m_bStarted; }
-  // The caption under the preview as last drawn ("" without a preview).
-  const std::string& GetPreviewCaption() const { return m_strPreviewCaption; }
+  // The caption under the preview picture shown ("" without one).
+  std::string GetPreviewCaption() const;
   bool CanPan() const { return m_bCanPan; }
   // Screen pixels per view unit (GDK_SCALE): the preview is drawn one pixel
   // of the picture on one pixel of the screen, so it covers its size divided
@@ -305,7 +305,6 @@ class CChildView : public wxWindow {
   bool m_bCanPan = false;
   // m_pPreviewImg as a bitmap for the screen, made with it.
   wxBitmap m_bmpPreview;
-  std::string m_strPreviewCaption;
   // The entry and settings of the last preview that could not be made, so a
   // failing source is not resized again at every paint.
   std::string m_strFailedPreviewPath;

@@ -119,6 +119,7 @@ void CChildView::OnSettingsCommand() {
   DiscardPreviewPicture();
   OnPreviewDue();
   if (m_pSettingsWnd) m_pSettingsWnd->Refresh();
+  UpdateAccessibleSettingsText();
   if (m_pHelpSettings) m_pHelpSettings->Hide();
   // The settings panel is as tall as its text needs.
   LayoutControls();

@@ -113,7 +113,8 @@ void CChildView::UpdateAccessiblePreviewText() {
   if (m_bDestroyed || m_pPreviewWnd == nullptr) return;
   const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
   std::string label = bJa ? "プレビュー" : "Preview";
-  if (!m_strPreviewCaption.empty()) label += (bJa ? "：" : ": ") + m_strPreviewCaption;
+  const std::string strCaption = GetPreviewCaption();
+  if (!strCaption.empty()) label += (bJa ? "：" : ": ") + strCaption;
   platform::SetAccessibleLabel(m_pPreviewWnd->GetHandle(), label);
 }
 
@@ -122,9 +123,10 @@ void CChildView::DrawStatusText(wxDC* pDC) {
   const bool bJa = platform::IsJapanese(platform::GetSystemDefaultLangID());
   const wxString count = wxString::FromUTF8(FormatCountLine());
   const wxPoint ptCount(RoundHalfUp(0.0125 * W), 54);
-  UpdateAccessibleViewTexts();
   if (pDC == nullptr) {
     if (m_bDestroyed) return;  // the entries are being removed at exit
+    // The count changed: screen readers read the new line too.
+    UpdateAccessibleViewTexts();
     // Shown at once, outside the paint cycle: the line is repainted now
     // (the whole band, so a shorter line leaves nothing of the old one).
     wxRect band(ptCount.x, ptCount.y, RoundHalfUp(0.48125 * W), 20 + ViewTextLineGrowth());
@@ -203,7 +205,6 @@ void CChildView::DrawSettingsPanel(wxDC& dc, const wxRect& rc) {
     pMem->SetFont(wxNullFont);
   }
   dc.Blit(rc.x, rc.y, rc.width, rc.height, pMem.get(), 0, 0);
-  UpdateAccessibleSettingsText();
 }
 
 void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
@@ -213,7 +214,6 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   std::unique_ptr<wxMemoryDC> pMem;
   std::unique_ptr<wxBitmap> pBmp;
   if (!CreateMemoryDC(&dc, pMem, pBmp, W, H, kPanel)) return;
-  m_strPreviewCaption.clear();
   if (nPreview >= 0 && static_cast<size_t>(nPreview) < m_list.GetCount()) {
     pMem->SetFont(ViewFont());
     pMem->SetTextForeground(kPanelText);
@@ -255,15 +255,15 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
       }
 
       // The caption was made with the picture, from the same file.
-      m_strPreviewCaption = m_strResultCaption;
-      const wxString caption = wxString::FromUTF8(m_strPreviewCaption);
+      const std::string strCaption = GetPreviewCaption();
+      const wxString caption = wxString::FromUTF8(strCaption);
       wxSize ext = pMem->GetTextExtent(caption);
       // Above the arrow buttons' corner when large text would reach into it.
       const wxRect cut = GetPreviewCutout();
       int yCaption = H - ext.y - 4;
       if ((W + ext.x) / 2 > cut.x && yCaption + ext.y > cut.y) yCaption = cut.y - ext.y - 2;
       pMem->DrawText(caption, (W - ext.x) / 2, yCaption);
-      platform::TraceState("preview-caption", m_strPreviewCaption);
+      platform::TraceState("preview-caption", strCaption);
     } else if (IsPreviewPending()) {
       // Being made: a quiet mark where the picture will be.
       const wxString mark = wxString::FromUTF8("…");
@@ -279,7 +279,13 @@ void CChildView::DrawPreviewPanel(wxDC& dc, const wxRect& rc) {
   dc.SetDeviceClippingRegion(region);
   dc.Blit(rc.x, rc.y, W, H, pMem.get(), 0, 0);
   dc.DestroyClippingRegion();
-  UpdateAccessiblePreviewText();
+}
+
+std::string CChildView::GetPreviewCaption() const {
+  const int nPreview = m_list.GetPreviewIndex();
+  const bool bShown = nPreview >= 0 && static_cast<size_t>(nPreview) < m_list.GetCount() &&
+                      m_pPreviewImg && m_bmpPreview.IsOk();
+  return bShown ? m_strResultCaption : std::string();
 }
 
 void CChildView::LayoutPreviewPicture() {

@@ -22,6 +22,7 @@ CImgThumbListBox* CChildView::CreateListBox() {
 
 void CChildView::InvalidatePreviewPanel() {
   if (m_pPreviewWnd != nullptr) m_pPreviewWnd->Refresh(true);
+  UpdateAccessiblePreviewText();
 }
 
 void CChildView::OnPreviewDue() {
@@ -96,6 +97,7 @@ void CChildView::DiscardPreviewPicture() {
   m_pPreviewImg.reset();
   m_bCanPan = false;
   ForgetPreviewResult();
+  UpdateAccessiblePreviewText();
 }
 
 void CChildView::DiscardPreview() {
