@@ -23,6 +23,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TIMEOUT = 60.0
 
@@ -113,10 +114,16 @@ def main():
              if obj is not None and obj.childCount == rows), None))
         main_frame = wait_for("the main frame", lambda: next(
             (f for f in frames(app, pyatspi.ROLE_FRAME) if find(f, pyatspi.ROLE_LIST)), None))
-        # The hints are frames of their own.
+        # The hints are frames of their own. A window may close while it is
+        # read (the restore's progress window closes once the list is full),
+        # and its object is then gone.
         for frame in frames(app, pyatspi.ROLE_FRAME):
-            if frame != main_frame and frame.name:
-                print(f"== hint '{frame.name}'")
+            try:
+                name = frame.name if frame != main_frame else ""
+            except GLib.GError:
+                continue
+            if name:
+                print(f"== hint '{name}'")
         dump("main", main_frame)
 
         lst.querySelection().selectChild(1)
