@@ -123,7 +123,6 @@ class CResize : public CResizeSettings {
   explicit CResize(const CResizeSettings& settings) : CResizeSettings(settings) {}
 
   const CResizeSettings& GetSettings() const { return *this; }
-  void SetSettings(const CResizeSettings& settings) { CResizeSettings::operator=(settings); }
 
   // Resizes one picture (any format CImg reads) into a new temporary JPEG:
   // decode upright and in sRGB, turn, scale, encode (grey for a grey source)
