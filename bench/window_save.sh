@@ -36,7 +36,7 @@ window() { # workers
   line=$(SNAPFIT_JOBS=$1 xvfb-run -a -s '-screen 0 1600x1200x24' \
     "$BUILD/bench-window/windowsave" "$WORK/RESIZE.DAT" "$out" "${FILES[@]}" 2>/dev/null)
   grep -q "${#FILES[@]} photos, ${#FILES[@]} written" <<<"$line" || { echo "$line" >&2; exit 1; }
-  sed 's/.* written, \([0-9.]*\) s.*/\1/' <<<"$line"
+  sed -n '1s/.* written, \([0-9.]*\) s.*/\1/p' <<<"$line"
 }
 batch() { # jobs
   local out=$WORK/out-batch-$1

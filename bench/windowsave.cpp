@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,9 +84,12 @@ int main(int argc, char** argv) {
   wxEventLoopBase::SetActive(pLoop);
 
   std::string strMessage;
-  SetMessageBoxHook([&](const std::string& text, long) {
+  // The end message on one line; its question (open the output folder?)
+  // is answered No.
+  SetMessageBoxHook([&](const std::string& text, long style) {
     strMessage = text;
-    return wxOK;
+    std::replace(strMessage.begin(), strMessage.end(), '\n', ' ');
+    return (style & wxYES_NO) != 0 ? wxNO : wxOK;
   });
   SetBrowseForFolderHook([&](const std::string&, std::string& folder) {
     folder = strOut;
