@@ -93,6 +93,25 @@ void GatherPictureFiles(const std::vector<std::string>& inputs, std::vector<std:
   }
 }
 
+namespace {
+
+// The parts of a relative folder path between its '/'s, an empty one where
+// two meet or one ends it (none for "").
+std::vector<std::string> SplitParts(const std::string& strSub) {
+  std::vector<std::string> parts;
+  if (strSub.empty()) return parts;
+  size_t nPart = 0;
+  for (size_t nEnd; (nEnd = strSub.find('/', nPart)) != std::string::npos; nPart = nEnd + 1)
+    parts.push_back(strSub.substr(nPart, nEnd - nPart));
+  parts.push_back(strSub.substr(nPart));
+  return parts;
+}
+
+// A part that names a folder inside its parent: not empty, "." or "..".
+bool IsPlainPart(const std::string& part) { return !part.empty() && part != "." && part != ".."; }
+
+}  // namespace
+
 std::string RelativeSubFolder(const std::string& strRoot, const std::string& strSource) {
   if (strRoot.empty() || strSource.size() <= strRoot.size() ||
       strSource.compare(0, strRoot.size(), strRoot) != 0)
@@ -107,47 +126,25 @@ std::string RelativeSubFolder(const std::string& strRoot, const std::string& str
   const size_t nSlash = strSource.find_last_of('/');
   if (nSlash == std::string::npos || nSlash < nStart) return std::string();
   const std::string sub = strSource.substr(nStart, nSlash - nStart);
-  size_t nPart = 0;
-  for (;;) {
-    const size_t nEnd = sub.find('/', nPart);
-    const std::string part = sub.substr(nPart, nEnd == std::string::npos ? std::string::npos : nEnd - nPart);
-    if (part.empty() || part == "." || part == "..") return std::string();
-    if (nEnd == std::string::npos) break;
-    nPart = nEnd + 1;
+  for (const std::string& part : SplitParts(sub)) {
+    if (!IsPlainPart(part)) return std::string();
   }
   return sub;
 }
 
 int MakeSubFolders(const std::string& strFolder, const std::string& strSub) {
-  int dirfd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirfd < 0) return errno;
-  size_t nPart = 0;
-  int err = 0;
-  while (err == 0 && nPart < strSub.size()) {
-    size_t nEnd = strSub.find('/', nPart);
-    if (nEnd == std::string::npos) nEnd = strSub.size();
-    const std::string part = strSub.substr(nPart, nEnd - nPart);
-    nPart = nEnd + 1;
-    if (part.empty() || part == "." || part == "..") {
-      err = EINVAL;
-      break;
-    }
-    if (mkdirat(dirfd, part.c_str(), 0777) != 0 && errno != EEXIST) {
-      err = errno;
-      break;
-    }
+  platform::CUniqueFd dir(open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.IsValid()) return errno;
+  for (const std::string& part : SplitParts(strSub)) {
+    if (!IsPlainPart(part)) return EINVAL;
+    if (mkdirat(dir.Get(), part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
     // Opened without following a link: a link put in place of a part, even
     // one to a folder, stops the walk instead of leading elsewhere.
-    const int next = openat(dirfd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0) {
-      err = errno;
-      break;
-    }
-    close(dirfd);
-    dirfd = next;
+    const int next = openat(dir.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return errno;
+    dir.Reset(next);
   }
-  close(dirfd);
-  return err;
+  return 0;
 }
 
 std::string MakeOutputPath(const std::string& strFolder, const std::string& strSource) {

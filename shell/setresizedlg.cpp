@@ -271,17 +271,13 @@ bool CSetResizeDlg::Validate(bool bMessages) {
 
 CResizeSettings CSetResizeDlg::GetNormalisedSettings() {
   CResizeSettings settings = *this;
-  ::NormaliseSettings(settings, IsDlgButtonChecked(this, IDC_FILESIZE_MODE));
+  NormaliseSettings(settings, IsDlgButtonChecked(this, IDC_FILESIZE_MODE));
   return settings;
-}
-
-void CSetResizeDlg::NormaliseSettings() {
-  ::NormaliseSettings(*this, IsDlgButtonChecked(this, IDC_FILESIZE_MODE));
 }
 
 void CSetResizeDlg::OnOK(wxCommandEvent&) {
   if (!Validate(true)) return;
-  NormaliseSettings();
+  SetSettings(GetNormalisedSettings());
   EndDialog(wxID_OK);
 }
 

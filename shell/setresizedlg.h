@@ -55,11 +55,9 @@ class CSetResizeDlg : public wxDialog, public CResizeSettings {
   // reports: the record is left as it is.
   using wxDialog::Validate;
   bool Validate(bool bMessages);
-  // Puts the record in the form OK hands out: in quality mode (no size
-  // limit) the limit is 0. The number in the limit's edit stays for a later
-  // switch back.
-  void NormaliseSettings();
-  // The settings a preview or OK uses, normalised.
+  // The settings a preview or OK uses, in the form OK hands out: in quality
+  // mode (no size limit) the limit is 0. The number in the limit's edit
+  // stays for a later switch back.
   CResizeSettings GetNormalisedSettings();
 
   // What the preview shows now (for tests and diagnostics).

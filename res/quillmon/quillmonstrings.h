@@ -32,8 +32,6 @@ constexpr int IDS_FILE_SIZE_RANGE_JA = 141;
 constexpr int IDS_FILE_SIZE_RANGE_EN = 187;
 constexpr int IDS_CHOOSE_OUTPUT_FOLDER_JA = 142;
 constexpr int IDS_CHOOSE_OUTPUT_FOLDER_EN = 185;
-constexpr int IDS_FILES_NOT_SAVED_JA = 190;
-constexpr int IDS_FILES_NOT_SAVED_EN = 191;
 // The program's title.
 constexpr int IDS_APP_TITLE_JA = 57344;
 constexpr int IDS_APP_TITLE_EN = 57346;

@@ -390,6 +390,7 @@ TEST(RelativeSubFolder, OnlyPathsThatStayBelowTheRoot) {
       {"/in", "/in/a/../../x.jpg", ""},
       {"/in", "/in/./a/x.jpg", ""},
       {"/in", "/in/a//b/x.jpg", ""},
+      {"/in", "/in/a//x.jpg", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(RelativeSubFolder(c.root, c.source), c.sub) << c.root << " " << c.source;
