@@ -131,8 +131,10 @@ TEST_F(QueryAbortTest, TheWindowShowsTheBarTheCountAndAStopButtonThatAsks) {
   ASSERT_NE(pGauge, nullptr);
   ASSERT_NE(pStop, nullptr);
   ASSERT_TRUE(RunEventsUntil([pStop] { return pStop->IsShownOnScreen(); }));
-  RunEventsUntil([] { return false; }, 200);
-  EXPECT_EQ(pGauge->GetSize(), wxSize(156 * 6 / 4, 12 * 13 / 8));
+  const wxSize sizeBar(156 * 6 / 4, 12 * 13 / 8);
+  // The bar takes its size once the window is laid out on the screen.
+  RunEventsUntil([&] { return pGauge->GetSize() == sizeBar; });
+  EXPECT_EQ(pGauge->GetSize(), sizeBar);
   pProgress->SetPos(200);
   EXPECT_EQ(pProgress->GetText(), "200 / 221");
   pProgress->SetPos(38);

@@ -359,6 +359,20 @@ std::string GrabScreen(wxWindow* pWnd) {
   return ReadWholeFile(file);
 }
 
+// The window's client area once the screen stands still there: two grabs in
+// a row, with the events handled in between, show the same.
+std::string GrabWhenStill(wxWindow* pWnd) {
+  std::string last = GrabScreen(pWnd);
+  RunEventsUntil([&] {
+    SettleEvents();
+    std::string now = GrabScreen(pWnd);
+    const bool bStill = !now.empty() && now == last;
+    last = std::move(now);
+    return bStill;
+  });
+  return last;
+}
+
 }  // namespace
 
 // Further Settings opened over the preview and closed again: the preview is
@@ -371,16 +385,15 @@ TEST_F(SetResizeDlgTest, ThePreviewIsRepaintedAfterFurtherSettingsCloses) {
   m_pParent->AddEntry(strPath, 1200, 900);
   Open({640, 480, 0, 0, 80});
   ASSERT_TRUE(WaitForResult());
-  RunEventsUntil([] { return false; }, 300);
   wxWindow* pArea = Item(D::IDC_PREVIEW);
-  const std::string before = GrabScreen(pArea);
+  const std::string before = GrabWhenStill(pArea);
   ASSERT_FALSE(before.empty());
 
   // The further dialog, placed over the preview, is closed once it is on
   // the screen; what the preview showed meanwhile is kept.
   class CCloser : public wxModalDialogHook {
    public:
-    explicit CCloser(wxWindow* pArea) : m_pArea(pArea) {}
+    CCloser(wxWindow* pArea, const std::string& before) : m_pArea(pArea), m_before(before) {}
     std::string m_covered;
     bool m_bSeen = false;
 
@@ -390,8 +403,8 @@ TEST_F(SetResizeDlgTest, ThePreviewIsRepaintedAfterFurtherSettingsCloses) {
       pDialog->CallAfter([this, pDialog] {
         RunEventsUntil([pDialog] { return pDialog->IsShownOnScreen(); });
         pDialog->Move(m_pArea->GetScreenPosition() + wxPoint(20, 20));
-        RunEventsUntil([] { return false; }, 500);
-        m_covered = GrabScreen(m_pArea);
+        RunEventsUntil([this] { return GrabScreen(m_pArea) != m_before; }, 5000);
+        m_covered = GrabWhenStill(m_pArea);
         m_bSeen = true;
         pDialog->EndModal(wxID_OK);
       });
@@ -401,7 +414,8 @@ TEST_F(SetResizeDlgTest, ThePreviewIsRepaintedAfterFurtherSettingsCloses) {
 
    private:
     wxWindow* m_pArea;
-  } closer(pArea);
+    const std::string& m_before;
+  } closer(pArea, before);
   closer.Register();
   ClickAt(Item(D::IDC_FURTHER_BTN));
   closer.Unregister();
