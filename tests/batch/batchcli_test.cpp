@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command.h"
 #include "imgfixtures.h"
 #include "pathfuncs.h"
 #include "settingsfile.h"
@@ -12,23 +13,10 @@
 
 namespace {
 
-struct CommandRun {
-  int status;
-  std::string out;  // standard output and error together
-};
-
-// env: assignments put before the command ("LC_ALL=ja_JP.UTF-8 ").
+// Standard output and error together; env: assignments put before the
+// command ("LC_ALL=ja_JP.UTF-8 ").
 CommandRun RunBatchCommand(const std::string& args, const std::string& env = std::string()) {
-  std::string cmd = env + "'" + QUILLMON_BATCH + "' " + args + " 2>&1";
-  CommandRun r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return RunCommandLine(env + "'" + QUILLMON_BATCH + "' " + args + " 2>&1");
 }
 
 std::string Q(const std::string& s) { return "'" + s + "'"; }
@@ -166,14 +154,9 @@ TEST(QuillmonBatch, PhonePhotosInEveryFormatBecomeJpegs) {
 }
 
 TEST(QuillmonBatch, HelpSpeaksTheUsersLanguage) {
-  const std::string cmd = std::string("LC_ALL=ja_JP.UTF-8 '") + QUILLMON_BATCH + "' --help";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  EXPECT_EQ(pclose(p), 0);
+  const CommandRun ja = RunCommandLine(std::string("LC_ALL=ja_JP.UTF-8 '") + QUILLMON_BATCH + "' --help");
+  EXPECT_EQ(ja.status, 0);
+  const std::string& out = ja.out;
   EXPECT_NE(out.find("使い方"), std::string::npos) << out;
   EXPECT_NE(out.find("--metadata basic|none|all"), std::string::npos) << out;
   CommandRun en = RunBatchCommand("--help");
@@ -269,13 +252,9 @@ TEST(QuillmonBatch, ATerminalGetsAProgressLineAPipeDoesNot) {
   for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
     const std::string cmd = std::string("LC_ALL=") + lang + " python3 " + Q(py) + " " + Q(QUILLMON_BATCH) +
                             " " + Q(dir / ("o-" + std::string(lang))) + " " + Q(dir / "in");
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0);
+    const CommandRun run = RunCommandLine(cmd);
+    EXPECT_EQ(run.status, 0);
+    const std::string& out = run.out;
     if (std::string(lang) == "en_US.UTF-8") {
       EXPECT_NE(out.find("[1/3] "), std::string::npos) << out;
       EXPECT_NE(out.find(" photos/s, "), std::string::npos) << out;

@@ -13,16 +13,7 @@
 #include "imgfixtures.h"
 
 CommandRun RunQuillmonBatch(const std::string& args, const std::string& prefix) {
-  const std::string cmd = prefix + " '" + QUILLMON_BATCH + "' " + args + " 2>&1";
-  CommandRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return RunCommandLine(prefix + " '" + QUILLMON_BATCH + "' " + args + " 2>&1");
 }
 
 std::string Q(const std::string& s) { return "'" + s + "'"; }

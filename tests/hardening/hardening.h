@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "command.h"
 #include "imgfixtures.h"
 #include "resize.h"
 #include "tempdir.h"
 
-struct CommandRun {
-  int status = -1;     // exit status; -1 when killed by a signal
-  std::string out;     // standard output and error together
-};
-
 // Runs quillmon-batch with the arguments (already quoted as the shell needs),
-// prefixed by a shell snippet (e.g. "ulimit -f 8;").
+// prefixed by a shell snippet (e.g. "ulimit -f 8;"); out holds its standard
+// output and error together.
 CommandRun RunQuillmonBatch(const std::string& args, const std::string& prefix = std::string());
 
 // The text in single quotes for the shell.
