@@ -72,13 +72,6 @@ std::vector<std::string> Photos(size_t n) {
   return photos;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 // The lines of a section "== NAME" of the tree reader's output.
 std::string Section(const std::string& strOut, const std::string& strName) {
   size_t nStart = strOut.find("== " + strName + "\n");
@@ -101,12 +94,9 @@ class Access : public testing::TestWithParam<const Language*> {
   }
 
   void TearDown() override {
-    if (m_pid > 0 && WaitForExit(m_pid, 0) == -1) {
-      kill(m_pid, SIGKILL);
-      WaitForExit(m_pid, 5000);
-    }
+    EndProgram(m_pid);
     m_pDesktop.reset();
-    if (!HasFailure() && std::getenv("SNAPFIT_KEEP_SHOTS") == nullptr) fs::remove_all(m_shots);
+    KeepShotsOfFailure(m_shots, std::string(), HasFailure());
   }
 
   std::vector<std::string> Env() const {
@@ -151,7 +141,7 @@ TEST_P(Access, AScreenReaderReadsTheMainWindowAndTheSettings) {
          m_prog + "quillmon.bin' 2>'" + m_shots + "/a11ytree.err'";
   const std::string out = CommandOutput(cmd);
   std::ofstream(m_shots + "/a11ytree.txt") << out;
-  const std::string why = "the tree as read:\n" + out + "\nits errors:\n" + ReadFile(m_shots + "/a11ytree.err");
+  const std::string why = "the tree as read:\n" + out + "\nits errors:\n" + ReadWholeFile(m_shots + "/a11ytree.err");
   ASSERT_NE(out.find("== done"), std::string::npos) << why;
 
   const std::string main = Section(out, "main");
@@ -203,7 +193,7 @@ TEST_P(Access, ThePreviewIsShownAtDevicePixelsOnAScaledScreen) {
   m_pid = StartProgram({m_prog + "quillmon.bin"}, env);
   ASSERT_GT(m_pid, 0);
   const std::string caption = WaitTrace("preview-caption ");
-  ASSERT_FALSE(caption.empty()) << ReadFile(m_trace);
+  ASSERT_FALSE(caption.empty()) << ReadWholeFile(m_trace);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(caption, m, std::regex("(\\d+)×(\\d+)"))) << caption;
   const int w = std::stoi(m[1]);
@@ -229,7 +219,7 @@ TEST_P(Access, ThePreviewIsShownAtDevicePixelsOnAScaledScreen) {
   // whose height follows the text).
   CRect preview = ComputeViewLayout(800, 600).preview;
   {
-    std::istringstream in(ReadFile(m_trace));
+    std::istringstream in(ReadWholeFile(m_trace));
     for (std::string line; std::getline(in, line);) {
       int px = 0, py = 0, pw = 0, ph = 0;
       if (std::sscanf(line.c_str(), "preview-panel %d %d %d %d", &px, &py, &pw, &ph) == 4) {

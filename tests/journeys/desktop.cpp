@@ -363,6 +363,26 @@ std::string Desktop::Look(const ScreenRect& rc) {
   return out.substr(0, 32);
 }
 
+bool Desktop::WaitStill(const ScreenRect& rc, int nTimeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+  std::string last = Look(rc);
+  while (std::chrono::steady_clock::now() < end) {
+    std::string look = Look(rc);
+    if (!look.empty() && look == last) return true;
+    last = look;
+  }
+  return false;
+}
+
+bool Desktop::WaitChanged(const ScreenRect& rc, const std::string& strBefore, int nTimeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+  do {
+    const std::string look = Look(rc);
+    if (!look.empty() && look != strBefore) return true;
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
 void Desktop::Screenshot(const std::string& strPath) {
   CommandOutput("import -window root '" + strPath + "' 2>/dev/null");
 }
@@ -395,4 +415,20 @@ std::string MakeShotFolder(const std::string& strShotDir) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+void EndProgram(pid_t pid) {
+  if (pid > 0 && WaitForExit(pid, 0) == -1) {
+    kill(pid, SIGKILL);
+    WaitForExit(pid, 5000);
+  }
+}
+
+void KeepShotsOfFailure(const std::string& strShots, const std::string& strTrace, bool bFailed) {
+  std::error_code ec;
+  if (!strTrace.empty()) {
+    std::filesystem::copy_file(strTrace, strShots + "/trace.txt",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  if (!bFailed && std::getenv("SNAPFIT_KEEP_SHOTS") == nullptr) std::filesystem::remove_all(strShots, ec);
 }

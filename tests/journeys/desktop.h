@@ -84,6 +84,13 @@ class Desktop {
   // A digest of what a part of the screen shows (the whole screen when its
   // width is 0), to see whether it changes; "" when it cannot be read.
   static std::string Look(const ScreenRect& rc = ScreenRect());
+  // Waits until the screen (or a part of it) looks the same twice in a row:
+  // what the last input set off has been drawn. Whether it did within
+  // nTimeoutMs.
+  static bool WaitStill(const ScreenRect& rc = ScreenRect(), int nTimeoutMs = 10000);
+  // Waits until what a part of the screen shows differs from strBefore (a
+  // Look).
+  static bool WaitChanged(const ScreenRect& rc, const std::string& strBefore, int nTimeoutMs = 10000);
 
   // Saves the whole screen as a PNG.
   static void Screenshot(const std::string& strPath);
@@ -117,3 +124,11 @@ std::string WaitTraceLine(const std::string& strTrace, const std::string& strPre
 // The running test's own folder for screenshots and its trace, below
 // strShotDir, made empty.
 std::string MakeShotFolder(const std::string& strShotDir);
+
+// At a journey's end: a program still running is killed and reaped.
+void EndProgram(pid_t pid);
+
+// At a journey's end: the program's trace (when strTrace is given) joins the
+// screenshots, and the folder goes unless the journey failed or
+// SNAPFIT_KEEP_SHOTS is set.
+void KeepShotsOfFailure(const std::string& strShots, const std::string& strTrace, bool bFailed);

@@ -130,18 +130,11 @@ class Journey : public testing::TestWithParam<JourneyParam> {
   }
 
   void TearDown() override {
-    for (pid_t pid : m_started) {
-      if (WaitForExit(pid, 0) == -1) {
-        kill(pid, SIGKILL);
-        WaitForExit(pid, 5000);
-      }
-    }
+    for (pid_t pid : m_started) EndProgram(pid);
     // Whatever the resizer started (the viewer) goes with the desktop.
     CommandOutput("pkill -KILL -f '^" + m_prog + "' 2>/dev/null");
     m_pDesktop.reset();
-    std::error_code ec;
-    fs::copy_file(m_trace, m_shots + "/trace.txt", fs::copy_options::overwrite_existing, ec);
-    if (!HasFailure() && std::getenv("SNAPFIT_KEEP_SHOTS") == nullptr) fs::remove_all(m_shots);
+    KeepShotsOfFailure(m_shots, m_trace, HasFailure());
   }
 
   std::vector<std::string> Env(bool bOnline, const std::string& strWebHost = "127.0.0.1:9") const {
@@ -221,28 +214,6 @@ class Journey : public testing::TestWithParam<JourneyParam> {
 
   void Shot(const std::string& name) { Desktop::Screenshot(m_shots + "/" + name + ".png"); }
 
-  // Waits until the screen (or a part of it) looks the same twice in a row:
-  // what the last input set off has been drawn. Whether it did within
-  // nTimeoutMs.
-  static bool WaitStill(const ScreenRect& rc = ScreenRect(), int nTimeoutMs = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    std::string last = Desktop::Look(rc);
-    while (std::chrono::steady_clock::now() < end) {
-      std::string look = Desktop::Look(rc);
-      if (!look.empty() && look == last) return true;
-      last = look;
-    }
-    return false;
-  }
-  // Waits until what a part of the screen shows differs from strBefore.
-  static bool WaitChanged(const ScreenRect& rc, const std::string& strBefore, int nTimeoutMs = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    do {
-      const std::string look = Desktop::Look(rc);
-      if (!look.empty() && look != strBefore) return true;
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
-  }
   // Waits until a window of that title shows and, where a window manager
   // runs, has become the active window, as it makes a new window. (Without
   // one, FocusNewWindow gives it the keys.) Whether it did within nTimeoutMs.
@@ -402,7 +373,7 @@ class Journey : public testing::TestWithParam<JourneyParam> {
     // Clicks go into it once it has the keys and is drawn.
     if (places.client.width > 0) {
       EXPECT_TRUE(WaitActive(strTitle)) << strTitle << " never took the keys";
-      EXPECT_TRUE(WaitStill(places.client));
+      EXPECT_TRUE(Desktop::WaitStill(places.client));
     }
     return places;
   }
@@ -578,8 +549,8 @@ TEST_P(Journey, DropAFolderAndScrollToTheLastRow) {
                     std::to_string(sx), std::to_string(frame.y + kLayout.list.bottom + 60), "sleep", "0.3",
                     "mouseup", "1"});
   // The rows have moved, and stand still.
-  EXPECT_TRUE(WaitChanged(rows, strTop)) << "the list did not scroll";
-  EXPECT_TRUE(WaitStill(rows));
+  EXPECT_TRUE(Desktop::WaitChanged(rows, strTop)) << "the list did not scroll";
+  EXPECT_TRUE(Desktop::WaitStill(rows));
   Shot("scrolled");
   size_t mark = TraceMark();
   Desktop::Click(frame.x + kLayout.list.left + 200, frame.y + kLayout.list.bottom - 30);
@@ -631,7 +602,7 @@ TEST_P(Journey, TypeACustomSizeAndALimitIntoTheSettings) {
   ClickControl(dlg, 1010, 8);  // file size
   TypeInto(dlg, 1034, "150");
   // The dialog's preview of what was typed is drawn.
-  WaitStill(dlg.client);
+  Desktop::WaitStill(dlg.client);
   Shot("typed");
   mark = TraceMark();
   ClickControl(dlg, 5100);  // OK
@@ -680,18 +651,18 @@ TEST_P(Journey, SaveAllIntoAFolderMadeInTheChooser) {
                                              m_photos.substr(0, m_photos.size() - 1));
   Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", m_texts.pszChooserTitle});
   ASSERT_TRUE(WaitActive(m_texts.pszChooserTitle)) << "the chooser never took the keys";
-  WaitStill();
+  Desktop::WaitStill();
   Shot("chooser");
   const std::string out = m_dir / "made in the chooser";
   Desktop::Key("ctrl+l");
   Desktop::Type(out);
   // The location field has taken the whole path (and its completion has
   // settled) before Return.
-  WaitStill();
+  Desktop::WaitStill();
   Desktop::Key("Return");
   ASSERT_FALSE(WaitTrace("batch-end 4 0", mark, 120000).empty());
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_texts.pszCompleted, mark).empty());
-  WaitStill();
+  Desktop::WaitStill();
   Shot("completed");
   // (No to opening the output folder.)
   Desktop::Key(kNo);
@@ -730,7 +701,7 @@ TEST_P(JourneyStop, StopALongRun) {
   ASSERT_FALSE(WaitTrace("chooser ", mark).empty());
   Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", m_texts.pszChooserTitle});
   ASSERT_TRUE(WaitActive(m_texts.pszChooserTitle)) << "the chooser never took the keys";
-  WaitStill();
+  Desktop::WaitStill();
   FocusNewWindow(m_texts.pszChooserTitle);
   Desktop::Key("ctrl+l");
   Desktop::Type(out);
@@ -757,7 +728,7 @@ TEST_P(JourneyStop, StopALongRun) {
       }
       if (question == 0 || progress == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    if (question != 0) WaitStill(Desktop::WindowRect(question));
+    if (question != 0) Desktop::WaitStill(Desktop::WindowRect(question));
     Shot(strShot);
     ASSERT_NE(question, 0u) << "no question window";
     ASSERT_NE(progress, 0u) << "no progress window";
@@ -830,7 +801,7 @@ TEST_P(Journey, TheDropHintStaysBeneathAMessage) {
   }
   ASSERT_NE(message, 0u) << "no message window";
   ASSERT_NE(hint, 0u) << "no drop hint";
-  WaitStill(Desktop::WindowRect(message));
+  Desktop::WaitStill(Desktop::WindowRect(message));
   auto above = [&] {
     std::vector<unsigned long> order = m_pDesktop->StackingOrder();
     auto m = std::find(order.begin(), order.end(), message);
@@ -840,7 +811,7 @@ TEST_P(Journey, TheDropHintStaysBeneathAMessage) {
   EXPECT_TRUE(above()) << "the hint lies over the message";
   // A click on the frame's banner activates the frame.
   Desktop::Click(frame.x + 100, frame.y + 20);
-  WaitStill();
+  Desktop::WaitStill();
   Shot("message-after-click");
   EXPECT_TRUE(above()) << "the hint came over the message";
   EXPECT_TRUE(m_pDesktop->IsUncovered(message));
@@ -885,7 +856,7 @@ TEST_P(Journey, EscapeReturnAndTheNextStart) {
     if (question.width == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_GT(question.width, 0) << "no question window";
-  WaitStill(question);
+  Desktop::WaitStill(question);
   // The pointer's shape as it settles after a move (the program sets it as
   // the pointer arrives).
   auto hotSpotBecomes = [](bool bHand) {
@@ -1077,7 +1048,7 @@ TEST_P(JourneyFrame, ASecondStartBringsTheFrameForward) {
   }
   ASSERT_NE(nCover, 0u) << "the other program's window did not appear";
   // It is drawn where the click goes.
-  WaitStill(Desktop::WindowRect(nCover));
+  Desktop::WaitStill(Desktop::WindowRect(nCover));
   Desktop::Click(600, 900);
   auto above = [&](unsigned long nTop, unsigned long nBottom) {
     std::vector<unsigned long> order = m_pDesktop->StackingOrder();
@@ -1177,7 +1148,7 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   pid_t pid = Start("quillmon.bin");
   ASSERT_FALSE(WaitTrace("started 0").empty()) << TraceText();
   // The compositor has drawn the frame (its window is no X window to ask).
-  WaitStill();
+  Desktop::WaitStill();
   Shot("started");
   // The compositor puts the new window where it likes; one that size covers
   // the screen's middle wherever it lies (mutter puts it at the top left).
@@ -1194,7 +1165,7 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   // Dragged by its background by (-120, +80), the frame moves by as much: a
   // press where the background now is lands on the same point of the view.
   DragBy(left + kBackgroundX, top + kBackgroundY, -120, 80);
-  WaitStill();
+  Desktop::WaitStill();
   Shot("moved");
   int movedLeft = 0, movedTop = 0;
   ASSERT_TRUE(ViewOrigin(left - 120 + kBackgroundX, top + 80 + kBackgroundY, movedLeft, movedTop)) << TraceText();
@@ -1208,7 +1179,7 @@ TEST_P(JourneyWaylandOnly, TheCompositorMovesAndSizesTheFrame) {
   size_t mark = TraceMark();
   DragBy(movedLeft + 800 - 6, movedTop + 600 - 6, 60, 40);
   EXPECT_FALSE(WaitTrace("view-size 860 640", mark).empty()) << TraceText();
-  WaitStill();
+  Desktop::WaitStill();
   Shot("sized");
   // Still usable: the close question comes and closes it.
   CloseResizer(pid);
@@ -1221,7 +1192,7 @@ TEST_P(JourneyWaylandOnly, TheProgressWindowStandsOverTheFrame) {
   m_strJobs = "1";
   pid_t pid = Start("quillmon.bin");
   ASSERT_FALSE(WaitTrace("started " + std::to_string(paths.size()), 0, 120000).empty()) << TraceText();
-  WaitStill();
+  Desktop::WaitStill();
   int left = 0, top = 0;
   ASSERT_TRUE(ViewOrigin(640, 512, left, top)) << TraceText();
   ASSERT_TRUE(ViewOrigin(left + kBackgroundX, top + kBackgroundY, left, top)) << TraceText();
@@ -1242,8 +1213,8 @@ TEST_P(JourneyWaylandOnly, TheProgressWindowStandsOverTheFrame) {
   // The chooser is drawn (and so has the keys: the compositor gives them to
   // a new dialog as it maps it).
   const std::string strNoChooser = Desktop::Look();
-  WaitChanged(ScreenRect(), strNoChooser);
-  WaitStill();
+  Desktop::WaitChanged(ScreenRect(), strNoChooser);
+  Desktop::WaitStill();
   Desktop::Key("ctrl+l");
   Desktop::Type(out);
   Desktop::Key("Return");

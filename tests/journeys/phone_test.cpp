@@ -107,14 +107,9 @@ class PhoneJourney : public testing::TestWithParam<const PhoneTexts*> {
   }
 
   void TearDown() override {
-    if (m_pid > 0 && WaitForExit(m_pid, 0) == -1) {
-      kill(m_pid, SIGKILL);
-      WaitForExit(m_pid, 5000);
-    }
+    EndProgram(m_pid);
     m_pDesktop.reset();
-    std::error_code ec;
-    fs::copy_file(m_trace, m_shots + "/trace.txt", fs::copy_options::overwrite_existing, ec);
-    if (!HasFailure() && std::getenv("SNAPFIT_KEEP_SHOTS") == nullptr) fs::remove_all(m_shots);
+    KeepShotsOfFailure(m_shots, m_trace, HasFailure());
   }
 
   // The phone's folder: what the camera app and the screenshot tool wrote.
@@ -237,11 +232,12 @@ class PhoneJourney : public testing::TestWithParam<const PhoneTexts*> {
   void TypeIntoChooser(const std::string& strTitle, const std::string& strPath, const std::string& strShot) {
     Desktop::Xdotool({"search", "--sync", "--onlyvisible", "--name", strTitle});
     // The chooser fills its list of files after it shows.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Desktop::WaitStill();
     Shot(strShot);
     Desktop::Key("ctrl+l");
     Desktop::Type(strPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The path entry has taken the text (and offered its completion).
+    Desktop::WaitStill();
     Desktop::Key("Return");
   }
 
@@ -346,7 +342,7 @@ TEST_P(PhoneJourney, PhonePhotosFromTheCommandLineToUprightOutputs) {
   mark = TraceMark();
   Desktop::Xdotool({"mousemove", std::to_string(lx), std::to_string(ly), "sleep", "0.2", "click", "3"});
   ASSERT_FALSE(WaitTrace("list-menu ", mark).empty()) << TraceText();
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  Desktop::WaitStill();
   Shot("list-menu");
   Desktop::Key("Escape");
   ASSERT_FALSE(WaitTrace("list-menu-end", mark).empty());
@@ -355,7 +351,7 @@ TEST_P(PhoneJourney, PhonePhotosFromTheCommandLineToUprightOutputs) {
   mark = TraceMark();
   ClickIn(SettingsButton());
   ASSERT_FALSE(WaitTrace(std::string("modal ") + m_t.pszSettingsTitle, mark).empty()) << TraceText();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Desktop::WaitStill();
   Shot("settings");
   ASSERT_TRUE(AnswerModal("Return"));
 
@@ -373,7 +369,7 @@ TEST_P(PhoneJourney, PhonePhotosFromTheCommandLineToUprightOutputs) {
   EXPECT_FALSE(progress.empty()) << TraceText();
   ASSERT_FALSE(WaitTrace("batch-end 14 0", mark, 180000).empty()) << TraceText();
   ASSERT_FALSE(WaitTrace(std::string("message ") + m_t.pszCompleted, mark).empty()) << TraceText();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Desktop::WaitStill();
   Shot("completed");
   ASSERT_TRUE(AnswerModal(kNo));
   ExpectOutputs(out, camera);
@@ -403,7 +399,7 @@ TEST_P(PhoneJourney, PhonePhotosFromTheCommandLineToUprightOutputs) {
   const std::string message = WaitTrace("message ", mark, 30000, [&](const std::string& line) {
     return line.find(m_t.pszStopped) != std::string::npos;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Desktop::WaitStill();
   Shot("stopped");
   EXPECT_FALSE(message.empty()) << "the stop was not reported as a stop; " << TraceText();
   EXPECT_NE(message.find("/ 14") == std::string::npos ? message.find("of 14") : message.find("/ 14"),
