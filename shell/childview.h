@@ -200,9 +200,12 @@ class CChildView : public wxWindow {
   void LayoutHints();
   // Places the child controls for the current client size.
   void LayoutControls();
-  // The size of the view's text as the layout needs it (the desktop's text
-  // size, the settings text's height).
-  ViewText GetViewText() const;
+  // The size of the view's text as the layout needs it: the desktop's text
+  // size and, with bSettingsText, the settings text's height, which takes
+  // wrapping the text. The hints, laid out at every move of the frame, do
+  // without it: the drop hint's place does not depend on it, and the
+  // settings hint shows only while there are no settings, so no text.
+  ViewText GetViewText(bool bSettingsText) const;
 
   CHelpWnd* GetDropHint() const { return m_pHelpDrop; }
   CHelpWnd* GetSettingsHint() const { return m_pHelpSettings; }

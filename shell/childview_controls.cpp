@@ -174,7 +174,7 @@ void CChildView::LayoutControls() {
   cells.title = CellOf(m_pBtnClose);
   cells.nArrowPictureWidth = m_bmpArrowBtns.IsOk() ? m_bmpArrowBtns.GetWidth() : 0;
   wxSize size = GetClientSize();
-  const ViewLayout l = ComputeViewLayout(size.x, size.y, cells, GetViewText());
+  const ViewLayout l = ComputeViewLayout(size.x, size.y, cells, GetViewText(true));
 
   Place(m_pBtnSave, l.save);
   Place(m_pBtnSaveAll, l.saveAll);
@@ -215,7 +215,7 @@ wxRect CChildView::GetPreviewCutout() const {
 void CChildView::LayoutHints() {
   if (m_pBtnSave == nullptr) return;
   wxSize size = GetClientSize();
-  const ViewLayout l = ComputeViewLayout(size.x, size.y, ButtonCells(), GetViewText());
+  const ViewLayout l = ComputeViewLayout(size.x, size.y, ButtonCells(), GetViewText(false));
   wxPoint origin = PlacementOriginOf(this);
   for (auto [pHint, rc] : {std::make_pair(m_pHelpDrop, l.dropHint),
                            std::make_pair(m_pHelpSettings, l.settingsHint)}) {

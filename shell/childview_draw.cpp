@@ -165,11 +165,11 @@ std::vector<wxString> WrapSettingsText(const wxString& text, int nWidth,
   return lines;
 }
 
-ViewText CChildView::GetViewText() const {
+ViewText CChildView::GetViewText(bool bSettingsText) const {
   ViewText text;
   text.dScale = platform::GetTextScale();
   text.nLineGrowth = ViewTextLineGrowth();
-  if (m_settings) {
+  if (bSettingsText && m_settings) {
     wxBitmap bmp(1, 1);
     wxMemoryDC dc(bmp);
     dc.SetFont(ViewFont());

@@ -87,5 +87,10 @@ TEST(ViewLayout, LargeTextPushesTheListAndPanelsDown) {
     EXPECT_GE(l.dropHint.top, l.list.top);
     EXPECT_LE(l.settingsHint.bottom, l.settingsPanel.bottom);
     EXPECT_GE(l.settingsHint.top, l.settingsPanel.top);
+    // The drop hint stays where it is whatever the settings text's height
+    // (the view lays the hints out without it when the frame moves; the
+    // settings hint shows only while there is no settings text).
+    text.nSettingsTextHeight = 0;
+    EXPECT_EQ(l.dropHint, ComputeViewLayout(800, 600, ButtonCells(), text).dropHint);
   }
 }
