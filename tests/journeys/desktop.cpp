@@ -432,3 +432,10 @@ void KeepShotsOfFailure(const std::string& strShots, const std::string& strTrace
   }
   if (!bFailed && std::getenv("SNAPFIT_KEEP_SHOTS") == nullptr) std::filesystem::remove_all(strShots, ec);
 }
+
+std::pair<int, int> PictureSize(const std::string& path) {
+  std::istringstream in(CommandOutput("identify -format '%w %h' '" + path + "' 2>/dev/null"));
+  std::pair<int, int> size{0, 0};
+  in >> size.first >> size.second;
+  return size;
+}

@@ -125,6 +125,9 @@ std::string WaitTraceLine(const std::string& strTrace, const std::string& strPre
 // strShotDir, made empty.
 std::string MakeShotFolder(const std::string& strShotDir);
 
+// The pixel size of a picture file, by ImageMagick ({0, 0} when unreadable).
+std::pair<int, int> PictureSize(const std::string& path);
+
 // At a journey's end: a program still running is killed and reaped.
 void EndProgram(pid_t pid);
 

@@ -455,14 +455,6 @@ bool ParseCaption(const std::string& line, int& w, int& h, long& bytes) {
   return true;
 }
 
-// The pixel size of a picture file, by ImageMagick.
-std::pair<int, int> PictureSize(const std::string& path) {
-  std::istringstream in(CommandOutput("identify -format '%w %h' '" + path + "' 2>/dev/null"));
-  std::pair<int, int> size{0, 0};
-  in >> size.first >> size.second;
-  return size;
-}
-
 // J1: the first start through the launcher. Off line: the frame and both
 // hints. On line with a web host that cannot be reached: the same, and the
 // sign-up viewer ends without ever showing a window.

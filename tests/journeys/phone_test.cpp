@@ -70,13 +70,7 @@ constexpr const char* kNo = "alt+n";
 
 const ViewLayout kLayout = ComputeViewLayout(800, 600);
 
-// The pixel size of a picture file, and the colour of one of its pixels.
-std::pair<int, int> PictureSize(const std::string& path) {
-  std::istringstream in(CommandOutput("identify -format '%w %h' '" + path + "' 2>/dev/null"));
-  std::pair<int, int> size{0, 0};
-  in >> size.first >> size.second;
-  return size;
-}
+// The colour of one pixel of a picture file.
 std::string PixelColour(const std::string& path, int x, int y) {
   return CommandOutput("convert '" + path + "' -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
                        "}]' info:- 2>/dev/null");

@@ -43,6 +43,22 @@ class QueryAbortTest : public testing::Test {
     ASSERT_TRUE(RunEventsUntil([this] { return m_pText->HasFocus(); }));
   }
 
+  // A click with nButton at pt by real input while a busy loop paints and
+  // asks whether to stop, as a long run does; whether the loop was stopped
+  // within 10 s. The click's process has ended when it returns.
+  bool ClickDuringBusyLoop(const wxPoint& pt, int nButton) {
+    const pid_t pid = SpawnXdotool(
+        {"mousemove", std::to_string(pt.x), std::to_string(pt.y), "click", std::to_string(nButton)});
+    bool bAborted = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!bAborted && std::chrono::steady_clock::now() < deadline) {
+      PumpPaintMessages();
+      bAborted = CProgressDlg::QueryAbort();
+    }
+    WaitProcess(pid);
+    return bAborted;
+  }
+
   void TearDown() override {
     m_pFrame->Destroy();
     EXPECT_TRUE(WaitDestroyed(m_pFrame));
@@ -88,17 +104,8 @@ TEST_F(QueryAbortTest, ClickDuringBusyLoopAsksOnceAndKeysArriveAfterwards) {
 }
 
 TEST_F(QueryAbortTest, RightClickAlsoAsks) {
-  wxPoint pt = m_pFrame->GetScreenPosition() + wxPoint(300, 20);
-  pid_t pid = SpawnXdotool({"mousemove", std::to_string(pt.x), std::to_string(pt.y), "click", "3"});
-  bool bAborted = false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!bAborted && std::chrono::steady_clock::now() < deadline) {
-    PumpPaintMessages();
-    bAborted = CProgressDlg::QueryAbort();
-  }
-  EXPECT_TRUE(bAborted);
+  EXPECT_TRUE(ClickDuringBusyLoop(m_pFrame->GetScreenPosition() + wxPoint(300, 20), 3));
   EXPECT_EQ(m_questions.size(), 1u);
-  WaitProcess(pid);
 }
 
 TEST_F(QueryAbortTest, NoPendingClickReturnsAtOnceWithoutAQuestion) {
@@ -142,15 +149,7 @@ TEST_F(QueryAbortTest, TheWindowShowsTheBarTheCountAndAStopButtonThatAsks) {
   EXPECT_EQ(pStop->GetLabel(), "Stop");
 
   const wxPoint pt = pStop->GetScreenPosition() + wxPoint(pStop->GetSize().x / 2, pStop->GetSize().y / 2);
-  pid_t pid = SpawnXdotool({"mousemove", std::to_string(pt.x), std::to_string(pt.y), "click", "1"});
-  bool bAborted = false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!bAborted && std::chrono::steady_clock::now() < deadline) {
-    PumpPaintMessages();
-    bAborted = CProgressDlg::QueryAbort();
-  }
-  WaitProcess(pid);
-  EXPECT_TRUE(bAborted);
+  EXPECT_TRUE(ClickDuringBusyLoop(pt, 1));
   ASSERT_EQ(m_questions.size(), 1u);
   EXPECT_EQ(m_questions[0], "Are you sure to abort?");
   pProgress->Destroy();

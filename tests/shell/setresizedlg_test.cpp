@@ -90,6 +90,15 @@ class SetResizeDlgTest : public testing::Test {
   }
 
   // A one-colour JPEG in the test's folder (cheap at any size).
+  // A photo-like picture of that size, as photo.jpg in the list.
+  void AddPhotoLike(int nWidth, int nHeight) {
+    CImg img;
+    MakePhotoLike(img, nWidth, nHeight);
+    const std::string strPath = m_dir / "photo.jpg";
+    WriteJpeg(img, strPath, 80);
+    m_pParent->AddEntry(strPath, nWidth, nHeight);
+  }
+
   std::string MakePicture(const std::string& strName, int nWidth, int nHeight, uint8_t g = 160) {
     CImg img;
     MakeFlat(img, nWidth, nHeight, 40, g, 200);
@@ -305,11 +314,7 @@ TEST_F(SetResizeDlgTest, CancelAndEscapeEndWithCancel) {
 
 TEST_F(SetResizeDlgTest, LargeResultShowsTheNavigatorAndPans) {
   // A photo-like picture, so that a screenshot shows which part is panned to.
-  CImg img;
-  MakePhotoLike(img, 3000, 2000);
-  std::string strPath = m_dir / "photo.jpg";
-  WriteJpeg(img, strPath, 80);
-  m_pParent->AddEntry(strPath, 3000, 2000);
+  AddPhotoLike(3000, 2000);
   Open({1600, 1200, 0, 0, 80});
   ASSERT_TRUE(WaitForResult());
   EXPECT_EQ(m_pDlg->GetResultSize(), CSize(1600, 1067));
@@ -378,11 +383,7 @@ std::string GrabWhenStill(wxWindow* pWnd) {
 // Further Settings opened over the preview and closed again: the preview is
 // painted again where the dialog lay, not left with the dialog's picture.
 TEST_F(SetResizeDlgTest, ThePreviewIsRepaintedAfterFurtherSettingsCloses) {
-  CImg img;
-  MakePhotoLike(img, 1200, 900);
-  std::string strPath = m_dir / "photo.jpg";
-  WriteJpeg(img, strPath, 80);
-  m_pParent->AddEntry(strPath, 1200, 900);
+  AddPhotoLike(1200, 900);
   Open({640, 480, 0, 0, 80});
   ASSERT_TRUE(WaitForResult());
   wxWindow* pArea = Item(D::IDC_PREVIEW);
@@ -488,11 +489,7 @@ TEST_F(SetResizeDlgTest, ChangesBeforeAPaintRebuildThePreviewOnce) {
 }
 
 TEST_F(SetResizeDlgTest, ASupersededPreviewNeverShows) {
-  CImg img;
-  MakePhotoLike(img, 3000, 2000);
-  std::string strPath = m_dir / "photo.jpg";
-  WriteJpeg(img, strPath, 80);
-  m_pParent->AddEntry(strPath, 3000, 2000);
+  AddPhotoLike(3000, 2000);
   // With a size limit each preview takes several encodings.
   Open({700, 500, 0, 60, 80});
   ASSERT_TRUE(WaitForResult());
